@@ -49,3 +49,7 @@ std::string currentDirectory();
 // Where the show finds one of its data files (song, data file, font): the current directory when it holds
 // the file, else the data directory chosen on the command line or the build's default data set.
 std::string dataFilePath(const char* fileName);
+
+// Ends the process at once with `status`: flushes the console and the trace, skips static destructors
+// (the show's thread may be ending a process whose other threads still run).
+[[noreturn]] void exitProgram(int status);

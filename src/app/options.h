@@ -1,0 +1,27 @@
+// The command line of korvex. With no options the program does the show's own run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/song_triggers.h"
+
+// What the command line asks for.
+struct Options {
+    std::string dataDir;      // --data DIR: the song, data file and font are read from here
+    bool noSetup = false;     // --no-setup: skip the sound set-up menu, keep the automatic settings
+    bool noSound = false;     // --no-sound: the song runs silently on the clock
+    bool headless = false;    // --headless: virtual clock, no window, no sound device
+    bool fullscreen = false;  // --fullscreen
+    std::string traceFile;    // --trace FILE: JSON Lines of the timeline's events
+    std::vector<host::ScreenshotRequest> screenshots;  // --screenshot ORDER:ROW:FILE, repeatable
+    std::vector<host::SongPlace> keys;                  // --key-at ORDER:ROW, repeatable
+    bool help = false;        // --help
+    bool version = false;     // --version
+};
+
+// Parses argv; false with *error set (one line) on an unknown or malformed option.
+bool parseOptions(int argc, char** argv, Options* options, std::string* error);
+
+// The usage text printed by --help and after an option error.
+const char* usageText();

@@ -1,0 +1,12 @@
+// The effect routines of the timeline. Each takes no arguments, owns the screen and the palette while it
+// runs, and returns when the song leaves its stretch or a key is waiting (the key is not consumed).
+#pragma once
+
+#include <cstdint>
+
+// Positions 41 on: the closing picture, held until the song moves back or a key is pressed.
+void endPictureEffect();
+
+// Stands in for an effect that is not built yet: clears the screen and returns once the song is outside
+// positions first..last or a key is waiting.
+void placeholderEffect(uint32_t first, uint32_t last);

@@ -1,0 +1,20 @@
+// The headless host.
+#include "platform/headless/headless_backend.h"
+
+#include "platform/audio_output.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/retrace.h"
+
+namespace host {
+
+int runHeadless(const std::function<int()>& show) {
+    setAudioOutput(nullptr);
+    consoleSetEcho(true);
+    keySetAutoEnter(true);
+    int status = show();
+    consoleFlush();
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,12 @@
+// The headless host: the show on a virtual retrace clock, no window and no sound device. Console output
+// also goes to standard output; a readKey with no scripted key waits one retrace and answers Enter.
+#pragma once
+
+#include <functional>
+
+namespace host {
+
+// Runs `show` on this thread on the virtual clock; returns its exit status.
+int runHeadless(const std::function<int()>& show);
+
+}  // namespace host
