@@ -5,17 +5,22 @@
 
 const char* usageText() {
     return "usage: korvex [options]\n"
-           "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit prompt.\n"
-           "The song, data file and font are read from the current directory, else from the default data set.\n"
+           "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit "
+           "prompt.\n"
+           "The song, data file and font are read from the current directory, else from the default data "
+           "set.\n"
            "\n"
            "  --data DIR               read korvex4.xm, korvex.dat and elv.fnt from DIR\n"
            "  --no-setup               skip the sound set-up menu (automatic settings)\n"
            "  --no-sound               no sound device; the song runs silently in time\n"
-           "  --headless               no window and no sound: a virtual clock, console text on standard output,\n"
+           "  --headless               no window and no sound: a virtual clock, console text on standard "
+           "output,\n"
            "                           Enter answered to every key wait; the same run gives the same frames\n"
-           "  --fullscreen             start in full screen (Alt+Enter or F11 toggles, F12 takes a screenshot)\n"
+           "  --fullscreen             start in full screen (Alt+Enter or F11 toggles, F12 takes a "
+           "screenshot)\n"
            "  --trace FILE             write the timeline's events to FILE as JSON Lines\n"
-           "  --screenshot O:R:FILE    write the frame shown when the song first reaches order O, row R to FILE\n"
+           "  --screenshot O:R:FILE    write the frame shown when the song first reaches order O, row R to "
+           "FILE\n"
            "                           as a PNG (repeatable)\n"
            "  --key-at O:R             press a key when the song first reaches order O, row R (repeatable)\n"
            "  --help                   show this text\n"
@@ -52,8 +57,8 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
             // ORDER:ROW:FILE; the file name may itself hold colons.
             size_t second = text.find(':', text.find(':') + 1);
             host::ScreenshotRequest request;
-            if (second == std::string::npos || !host::parseSongPlace(text.substr(0, second), &request.place) ||
-                second + 1 >= text.size()) {
+            if (second == std::string::npos ||
+                !host::parseSongPlace(text.substr(0, second), &request.place) || second + 1 >= text.size()) {
                 *error = "--screenshot wants ORDER:ROW:FILE, got \"" + text + "\"";
                 return false;
             }

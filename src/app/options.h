@@ -15,9 +15,9 @@ struct Options {
     bool fullscreen = false;  // --fullscreen
     std::string traceFile;    // --trace FILE: JSON Lines of the timeline's events
     std::vector<host::ScreenshotRequest> screenshots;  // --screenshot ORDER:ROW:FILE, repeatable
-    std::vector<host::SongPlace> keys;                  // --key-at ORDER:ROW, repeatable
-    bool help = false;        // --help
-    bool version = false;     // --version
+    std::vector<host::SongPlace> keys;                 // --key-at ORDER:ROW, repeatable
+    bool help = false;                                 // --help
+    bool version = false;                              // --version
 };
 
 // Parses argv; false with *error set (one line) on an unknown or malformed option.

@@ -19,7 +19,9 @@ void pollSongPosition() {
     songPosition.row = info.row;
 }
 
-void frameCounterCallback() { ++frameCount; }
+void frameCounterCallback() {
+    ++frameCount;
+}
 
 void catchUpFrames() {
     while (frameCount == lastFrame) waitNextFrame();

@@ -61,7 +61,8 @@ void fadeStep() {
     if (fadeStepsLeft <= 0) return;
     fadeStepsLeft -= 1;
     for (int i = 0; i < 768; ++i) {
-        float level = fadeLevels[i] + fadeDeltas[i];  // a 32-bit float sum: 0 to 19 in 15 steps ends at 18.999998
+        float level =
+            fadeLevels[i] + fadeDeltas[i];  // a 32-bit float sum: 0 to 19 in 15 steps ends at 18.999998
         if (level < 0.0f) level = 0.0f;
         if (level > 63.0f) level = 63.0f;
         fadeLevels[i] = level;
@@ -70,9 +71,21 @@ void fadeStep() {
     writeDac(0, currentPalette, 768);
 }
 
-void fadeOutSlow() { fadeTo(0.0f, 40); }
-void fadeOutFast() { fadeTo(0.0f, 10); }
-void fadeInSlow() { fadeTo(1.0f, 100); }
-void fadeInFast() { fadeTo(1.0f, 10); }
-void flashWhite() { flashFade(63, 15); }
-void flashSoft() { flashFade(15, 20); }
+void fadeOutSlow() {
+    fadeTo(0.0f, 40);
+}
+void fadeOutFast() {
+    fadeTo(0.0f, 10);
+}
+void fadeInSlow() {
+    fadeTo(1.0f, 100);
+}
+void fadeInFast() {
+    fadeTo(1.0f, 10);
+}
+void flashWhite() {
+    flashFade(63, 15);
+}
+void flashSoft() {
+    flashFade(15, 20);
+}

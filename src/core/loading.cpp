@@ -79,15 +79,15 @@ std::FILE* openDataFile() {
     std::string path = dataFilePath(kDataFileName);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "korvex: cannot open the data file \"%s\" (%s); it must hold %zu bytes\n", path.c_str(),
-                     std::strerror(errno), kDataFileBytes);
+        std::fprintf(stderr, "korvex: cannot open the data file \"%s\" (%s); it must hold %zu bytes\n",
+                     path.c_str(), std::strerror(errno), kDataFileBytes);
         endShow(1);
     }
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     if (size < 0 || static_cast<size_t>(size) < kDataFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fprintf(stderr, "korvex: the data file \"%s\" holds %ld bytes; it must hold %zu bytes\n", path.c_str(),
-                     size, kDataFileBytes);
+        std::fprintf(stderr, "korvex: the data file \"%s\" holds %ld bytes; it must hold %zu bytes\n",
+                     path.c_str(), size, kDataFileBytes);
         std::fclose(file);
         endShow(1);
     }
@@ -99,7 +99,8 @@ void readBlocks(std::FILE* file, int first, int last) {
     for (int n = first; n <= last; ++n) {
         size_t bytes = kDataBlockBytes[n - 1];
         if (std::fread(*blockBuffers[n - 1], 1, bytes, file) != bytes) {
-            std::fprintf(stderr, "korvex: reading the data file \"%s\" failed at block %d\n", kDataFileName, n);
+            std::fprintf(stderr, "korvex: reading the data file \"%s\" failed at block %d\n", kDataFileName,
+                         n);
             std::fclose(file);
             endShow(1);
         }
@@ -162,7 +163,8 @@ void releaseBuffers() {
         std::free(*buffer);
         *buffer = nullptr;
     }
-    for (uint8_t** buffer : {&mainFrame, &spareFrame, &spareImage, &workImage, &currentPalette, &targetPalette}) {
+    for (uint8_t** buffer :
+         {&mainFrame, &spareFrame, &spareImage, &workImage, &currentPalette, &targetPalette}) {
         std::free(*buffer);
         *buffer = nullptr;
     }

@@ -30,10 +30,12 @@ void loadCaptionFont() {
     if (loadFont(path.c_str(), glyphTable, glyphPixels, fontPalette) == 0) return;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        std::fprintf(stderr, "korvex: the font \"%s\" was not found; the show runs without its text\n", path.c_str());
-    } else {
-        std::fprintf(stderr, "korvex: the font \"%s\" is not a valid font; text from its bad glyph on draws nothing\n",
+        std::fprintf(stderr, "korvex: the font \"%s\" was not found; the show runs without its text\n",
                      path.c_str());
+    } else {
+        std::fprintf(
+            stderr, "korvex: the font \"%s\" is not a valid font; text from its bad glyph on draws nothing\n",
+            path.c_str());
     }
 }
 
@@ -72,7 +74,7 @@ int showMain() {
     // The clocks start, then the song, then the timeline follows it.
     check(musicStartTimer(screenSyncValue, frameCounterCallback, nullptr, fadeStep));
     check(musicPlay(songModule, 0));
-    runTimeline();
+    runTimeline(effectTimeline);
 
     // Shutdown: the library's close also ends the retrace timer.
     check(musicStopSong(songModule));

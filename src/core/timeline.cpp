@@ -20,26 +20,26 @@ void placeholder() {
 }  // namespace
 
 const TimelineEntry effectTimeline[16] = {
-    {0, 0, placeholder<0, 3>, "placeholder"},    // poem over the turning picture
-    {4, 0, placeholder<4, 5>, "placeholder"},    // picture in flashing bands
-    {6, 0, placeholder<6, 9>, "placeholder"},    // blob field in the 256x480 mode
-    {10, 0, placeholder<10, 11>, "placeholder"}, // credits
-    {12, 0, placeholder<12, 15>, "placeholder"}, // landscape flight
-    {16, 0, placeholder<16, 19>, "placeholder"}, // kaleidoscope
-    {20, 0, placeholder<20, 21>, "placeholder"}, // warped picture scroll
-    {22, 0, placeholder<22, 28>, "placeholder"}, // storyboard
+    {0, 0, placeholder<0, 3>, "placeholder"},     // poem over the turning picture
+    {4, 0, placeholder<4, 5>, "placeholder"},     // picture in flashing bands
+    {6, 0, placeholder<6, 9>, "placeholder"},     // blob field in the 256x480 mode
+    {10, 0, placeholder<10, 11>, "placeholder"},  // credits
+    {12, 0, placeholder<12, 15>, "placeholder"},  // landscape flight
+    {16, 0, placeholder<16, 19>, "placeholder"},  // kaleidoscope
+    {20, 0, placeholder<20, 21>, "placeholder"},  // warped picture scroll
+    {22, 0, placeholder<22, 28>, "placeholder"},  // storyboard
     {29, 0, flashWhite, "flashWhite"},
-    {29, 0, placeholder<29, 32>, "placeholder"}, // warped scroll of two pictures
-    {33, 0, placeholder<33, 34>, "placeholder"}, // greetings
+    {29, 0, placeholder<29, 32>, "placeholder"},  // warped scroll of two pictures
+    {33, 0, placeholder<33, 34>, "placeholder"},  // greetings
     {35, 0, flashWhite, "flashWhite"},
-    {35, 0, placeholder<35, 36>, "placeholder"}, // warp on a rotating square
-    {37, 0, placeholder<37, 40>, "placeholder"}, // bump-mapped sphere
+    {35, 0, placeholder<35, 36>, "placeholder"},  // warp on a rotating square
+    {37, 0, placeholder<37, 40>, "placeholder"},  // bump-mapped sphere
     {41, 0, endPictureEffect, "endPictureEffect"},
     {1000, 0, nullptr, nullptr},  // terminator; its position is never compared
 };
 
-void runTimeline() {
-    const TimelineEntry* entry = effectTimeline;
+void runTimeline(const TimelineEntry* timeline) {
+    const TimelineEntry* entry = timeline;
     for (;;) {
         if (keyPressed()) return;  // the key stays for the exit prompt
         if (entry->routine == nullptr) return;

@@ -14,6 +14,7 @@ struct TimelineEntry {
 // The 15 entries and the terminator, in firing order.
 extern const TimelineEntry effectTimeline[16];
 
-// Follows the song through the timeline until a key is waiting or the terminator is reached. Each pass:
-// key test, terminator test, fire entry k when songPosition is at its place, then poll the song.
-void runTimeline();
+// Follows the song through a timeline (effectTimeline in the show) until a key is waiting or the
+// terminator is reached. Each pass: key test, terminator test, fire entry k when songPosition is at its
+// place, then poll the song.
+void runTimeline(const TimelineEntry* timeline);

@@ -14,7 +14,9 @@ TexturedTriangle quadTriangleB;
 namespace {
 
 // The angle of table index i in radians; 3.14159265 is the show's own constant, not the full pi.
-double tableAngle(int i) { return (i * 3.14159265) * 0.0078125; }
+double tableAngle(int i) {
+    return (i * 3.14159265) * 0.0078125;
+}
 
 }  // namespace
 

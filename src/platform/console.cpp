@@ -45,9 +45,13 @@ void echo(uint8_t c) {
 
 }  // namespace
 
-void consoleSetEcho(bool on) { echoToStdout = on; }
+void consoleSetEcho(bool on) {
+    echoToStdout = on;
+}
 
-void consoleFlush() { std::fflush(stdout); }
+void consoleFlush() {
+    std::fflush(stdout);
+}
 
 }  // namespace host
 
@@ -56,13 +60,19 @@ void putChar(uint8_t c) {
     host::TextScreen& text = display.text;
     if (host::echoToStdout) host::echo(c);
     switch (c) {
-        case 13: text.cursorX = 0; return;
-        case 10: host::lineFeed(text); return;
+        case 13:
+            text.cursorX = 0;
+            return;
+        case 10:
+            host::lineFeed(text);
+            return;
         case 8:
             if (text.cursorX > 0) --text.cursorX;
             return;
-        case 7: return;  // the bell rings nothing here
-        default: break;
+        case 7:
+            return;  // the bell rings nothing here
+        default:
+            break;
     }
     text.cells[text.cursorY * host::kTextColumns + text.cursorX].ch = c;
     if (++text.cursorX >= host::kTextColumns) {

@@ -40,6 +40,10 @@ void writeDac(uint8_t first, const uint8_t* bytes, size_t count) {
     }
 }
 
-void waitRetrace() { host::retraceSleepNext(); }
+void waitRetrace() {
+    host::retraceSleepNext();
+}
 
-void waitNextFrame() { host::retraceSleepNext(); }
+void waitNextFrame() {
+    host::retraceSleepNext();
+}

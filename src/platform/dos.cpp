@@ -28,7 +28,8 @@ void setDataDirectories(const std::string& chosen, const std::string& fallback) 
 uint32_t biosTicks() {
     host::retracePace();
     // The PIT runs at 1193182 Hz and the BIOS counts one tick per 65536 of its cycles: 18.2065 a second.
-    auto ticks = static_cast<unsigned __int128>(host::retraceNowDots()) * 1193182u / (65536u * host::kDotClockHz);
+    auto ticks =
+        static_cast<unsigned __int128>(host::retraceNowDots()) * 1193182u / (65536u * host::kDotClockHz);
     return static_cast<uint32_t>(ticks);
 }
 

@@ -12,10 +12,10 @@
 namespace host {
 namespace {
 
-std::mutex keyMutex;             // guards keyBuffer
-std::deque<uint8_t> keyBuffer;   // codes waiting, oldest first
-bool autoEnter = false;          // headless: an empty buffer answers readKey with Enter
-bool headReported = false;       // the key at the head has been traced (show thread only)
+std::mutex keyMutex;            // guards keyBuffer
+std::deque<uint8_t> keyBuffer;  // codes waiting, oldest first
+bool autoEnter = false;         // headless: an empty buffer answers readKey with Enter
+bool headReported = false;      // the key at the head has been traced (show thread only)
 
 }  // namespace
 
@@ -40,7 +40,9 @@ void keyClear() {
     keyBuffer.clear();
 }
 
-void keySetAutoEnter(bool on) { autoEnter = on; }
+void keySetAutoEnter(bool on) {
+    autoEnter = on;
+}
 
 namespace {
 

@@ -11,10 +11,11 @@ namespace {
 
 // A steady clock counted in dots since its first use.
 class RealClock final : public Clock {
-public:
+  public:
     RealClock() : start_(std::chrono::steady_clock::now()) {}
     uint64_t nowDots() override {
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
+        auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
         return static_cast<uint64_t>(static_cast<unsigned __int128>(ns.count()) * kDotClockHz / 1000000000u);
     }
     void sleepUntil(uint64_t dots) override {
@@ -23,19 +24,19 @@ public:
         std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(static_cast<int64_t>(ns)));
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 
 // A clock that moves only when slept on.
 class VirtualClock final : public Clock {
-public:
+  public:
     uint64_t nowDots() override { return now_; }
     void sleepUntil(uint64_t dots) override {
         if (dots > now_) now_ = dots;
     }
 
-private:
+  private:
     uint64_t now_ = 0;
 };
 
@@ -87,9 +88,13 @@ void retraceInit(Clock* clock) {
     observers_.clear();
 }
 
-void retraceSetPeriod(uint64_t dots) { pendingPeriod_ = dots; }
+void retraceSetPeriod(uint64_t dots) {
+    pendingPeriod_ = dots;
+}
 
-void retraceAddObserver(RetraceObserver* observer) { observers_.push_back(observer); }
+void retraceAddObserver(RetraceObserver* observer) {
+    observers_.push_back(observer);
+}
 
 void retraceStartTimer(void (*beforeRetrace)(), void (*inRetrace)()) {
     beforeRetrace_ = beforeRetrace;
@@ -97,9 +102,13 @@ void retraceStartTimer(void (*beforeRetrace)(), void (*inRetrace)()) {
     timerRunning_ = true;
 }
 
-void retraceStopTimer() { timerRunning_ = false; }
+void retraceStopTimer() {
+    timerRunning_ = false;
+}
 
-bool retraceTimerRunning() { return timerRunning_; }
+bool retraceTimerRunning() {
+    return timerRunning_;
+}
 
 void retracePump() {
     uint64_t now = installedClock().nowDots();
@@ -121,8 +130,12 @@ void retracePace() {
     sleptSincePace_ = false;
 }
 
-uint64_t retraceNowDots() { return installedClock().nowDots(); }
+uint64_t retraceNowDots() {
+    return installedClock().nowDots();
+}
 
-uint64_t retraceCount() { return count_; }
+uint64_t retraceCount() {
+    return count_;
+}
 
 }  // namespace host

@@ -14,7 +14,7 @@ constexpr uint64_t kFrameDots70 = 800 * 449;
 
 // A source of time: real (steady clock, sleeps) or virtual (moves only when slept on).
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Dots since the clock started.
     virtual uint64_t nowDots() = 0;
@@ -29,7 +29,7 @@ Clock* virtualClock();
 
 // Something that runs at every retrace after the timer callbacks; `retrace` counts from 1.
 class RetraceObserver {
-public:
+  public:
     virtual ~RetraceObserver() = default;
     virtual void onRetrace(uint64_t retrace) = 0;
 };

@@ -20,7 +20,7 @@ bool parseNumber(const std::string& text, uint32_t* value) {
 }
 
 class SongTriggers final : public RetraceObserver {
-public:
+  public:
     SongTriggers(std::vector<ScreenshotRequest> screenshots, std::vector<SongPlace> keys)
         : screenshots_(std::move(screenshots)), keys_(std::move(keys)) {
         shotTaken_.assign(screenshots_.size(), false);
@@ -45,14 +45,15 @@ public:
         }
     }
 
-private:
+  private:
     void writeShot(const std::string& file, uint64_t retrace) {
         renderDisplay(display, (retrace / 16) % 2 == 0, picture_);
         // Every mode is shown at 4:3: the pixel aspect is (4 * height) : (3 * width), e.g. 5:6 for 320x200.
         int aspectX = 4 * picture_.height;
         int aspectY = 3 * picture_.width;
         std::string error;
-        if (!writePngRgb(file, picture_.width, picture_.height, picture_.rgb.data(), aspectX, aspectY, &error)) {
+        if (!writePngRgb(file, picture_.width, picture_.height, picture_.rgb.data(), aspectX, aspectY,
+                         &error)) {
             std::fprintf(stderr, "korvex: screenshot not written: %s\n", error.c_str());
         }
     }
@@ -69,10 +70,12 @@ private:
 bool parseSongPlace(const std::string& text, SongPlace* place) {
     size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
-    return parseNumber(text.substr(0, colon), &place->order) && parseNumber(text.substr(colon + 1), &place->row);
+    return parseNumber(text.substr(0, colon), &place->order) &&
+           parseNumber(text.substr(colon + 1), &place->row);
 }
 
-void installSongTriggers(const std::vector<ScreenshotRequest>& screenshots, const std::vector<SongPlace>& keys) {
+void installSongTriggers(const std::vector<ScreenshotRequest>& screenshots,
+                         const std::vector<SongPlace>& keys) {
     if (screenshots.empty() && keys.empty()) return;
     static SongTriggers* triggers = nullptr;  // lives for the run; the retrace clock keeps a pointer to it
     delete triggers;

@@ -25,6 +25,7 @@ struct ScreenshotRequest {
 
 // Registers the triggers with the retrace clock (after retraceInit). Screenshots are written at the
 // displayed picture's own size (320x200 in mode 13h) with its pixel aspect; keys are pressed as a space.
-void installSongTriggers(const std::vector<ScreenshotRequest>& screenshots, const std::vector<SongPlace>& keys);
+void installSongTriggers(const std::vector<ScreenshotRequest>& screenshots,
+                         const std::vector<SongPlace>& keys);
 
 }  // namespace host

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::FILE* traceFile = nullptr;              // open trace, or null
+std::FILE* traceFile = nullptr;               // open trace, or null
 const uint32_t* traceFrameCounter = nullptr;  // the show's frame counter
 
 }  // namespace
@@ -18,8 +18,8 @@ void traceEvent(const char* event, const std::string& fields) {
     uint32_t row = 0;
     host::songPlaceHeard(&order, &row);
     uint32_t frame = traceFrameCounter != nullptr ? *traceFrameCounter : 0;
-    std::fprintf(traceFile, "{\"frame\":%u,\"order\":%u,\"row\":%u,\"event\":\"%s\"%s}\n", frame, order, row, event,
-                 fields.c_str());
+    std::fprintf(traceFile, "{\"frame\":%u,\"order\":%u,\"row\":%u,\"event\":\"%s\"%s}\n", frame, order, row,
+                 event, fields.c_str());
 }
 
 namespace host {
@@ -34,7 +34,9 @@ bool traceOpen(const std::string& path, std::string* error) {
     return true;
 }
 
-void traceSetFrameCounter(const uint32_t* counter) { traceFrameCounter = counter; }
+void traceSetFrameCounter(const uint32_t* counter) {
+    traceFrameCounter = counter;
+}
 
 void traceClose() {
     if (traceFile != nullptr) std::fclose(traceFile);

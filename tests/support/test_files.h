@@ -1,0 +1,33 @@
+// Small files of known content for the tests: modules whose every order has its own pattern, data files
+// of the exact layout, fonts, and a fresh folder to put them in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace testfiles {
+
+// A fresh, empty folder under the build's temporary directory, named after the running test.
+std::filesystem::path freshDirectory();
+
+// A module of `orders` order positions, each a pattern of `rows` rows with a note on row 0, at `speed`
+// ticks a row and `bpm`; after its last order it restarts at `restart`.
+void writeModule(const std::filesystem::path& path, int orders, int rows, int speed, int bpm,
+                 int restart = 0);
+
+// The byte at offset i of the test data file: a pattern that tells blocks and offsets apart.
+uint8_t dataFileByte(size_t i);
+
+// A data file of `bytes` bytes of dataFileByte.
+void writeDataFile(const std::filesystem::path& path, size_t bytes);
+
+// A font with a palette of value (i % 64) at byte i and glyphs 'a'..'z' of width 3 + (c % 5), height 8.
+void writeFont(const std::filesystem::path& path);
+
+// The three files of a whole run in `dir`: a module of 42 orders of 4 rows (speed 2, 125 BPM, about
+// 6.7 s a pass), the data file and the font.
+void writeShowFiles(const std::filesystem::path& dir);
+
+}  // namespace testfiles
