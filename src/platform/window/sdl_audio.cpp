@@ -1,0 +1,136 @@
+// SDL2 audio behind AudioOutput: a mono device at the rate asked for (SDL converts when the hardware
+// differs), 16-bit or unsigned 8-bit samples, and an estimate of what the device still holds.
+#include "platform/window/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+class SdlAudioOutput final : public AudioOutput {
+  public:
+    std::vector<std::string> deviceNames() override {
+        std::vector<std::string> names;
+        if (!startSubsystem(nullptr)) return names;
+        int count = SDL_GetNumAudioDevices(0);
+        for (int i = 0; i < count; ++i) {
+            const char* name = SDL_GetAudioDeviceName(i, 0);
+            names.push_back(name != nullptr ? name : "Device " + std::to_string(i + 1));
+        }
+        return names;
+    }
+
+    bool open(int index, uint32_t rate, bool eightBit, AudioFill fill, std::string* error) override {
+        close();
+        if (!startSubsystem(error)) return false;
+        const char* name = nullptr;
+        if (index >= 0) {
+            name = SDL_GetAudioDeviceName(index, 0);
+            if (name == nullptr) {
+                *error = "no audio device number " + std::to_string(index);
+                return false;
+            }
+        }
+        fill_ = std::move(fill);
+        eightBit_ = eightBit;
+        SDL_AudioSpec want{};
+        want.freq = static_cast<int>(rate);
+        want.format = eightBit ? AUDIO_U8 : AUDIO_S16SYS;
+        want.channels = 1;
+        // About 11 ms a buffer: small enough that the play information follows the sound closely.
+        want.samples = rate >= 32000 ? 512 : 256;
+        want.callback = &SdlAudioOutput::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // No changes allowed: SDL converts to whatever the hardware takes, so the song renders as asked.
+        device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        if (device_ == 0) {
+            *error = SDL_GetError();
+            fill_ = nullptr;
+            return false;
+        }
+        rate_ = rate;
+        scratch_.assign(have.samples, 0);
+        lastCallbackNs_.store(-1);
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    uint32_t queuedFrames() override {
+        int64_t last = lastCallbackNs_.load();
+        if (last < 0) return 0;
+        int64_t elapsedNs = nowNs() - last;
+        // The buffer filled at the last pull drains at the device's rate.
+        int64_t played = elapsedNs * static_cast<int64_t>(rate_) / 1000000000;
+        int64_t held = static_cast<int64_t>(lastCallbackFrames_.load()) - played;
+        return static_cast<uint32_t>(std::max<int64_t>(held, 0));
+    }
+
+    void close() override {
+        if (device_ != 0) {
+            // Waits for a running pull to end.
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+        }
+        fill_ = nullptr;
+        lastCallbackNs_.store(-1);
+    }
+
+  private:
+    static bool startSubsystem(std::string* error) {
+        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+        if (error != nullptr) *error = SDL_GetError();
+        return false;
+    }
+
+    static int64_t nowNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // SDL's audio thread: fills `stream` (`bytes` long) from the sound layer.
+    static void callback(void* userdata, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlAudioOutput*>(userdata);
+        int frames = self->eightBit_ ? bytes : bytes / 2;
+        // Stamped before rendering: a query between the two then errs towards the past, never ahead.
+        self->lastCallbackFrames_.store(static_cast<uint32_t>(frames));
+        self->lastCallbackNs_.store(nowNs());
+        int done = 0;
+        while (done < frames) {
+            int n = std::min(frames - done, static_cast<int>(self->scratch_.size()));
+            int16_t* samples = self->scratch_.data();
+            self->fill_(samples, n);
+            if (self->eightBit_) {
+                for (int i = 0; i < n; ++i) stream[done + i] = static_cast<Uint8>((samples[i] >> 8) + 128);
+            } else {
+                SDL_memcpy(stream + done * 2, samples, static_cast<size_t>(n) * 2);
+            }
+            done += n;
+        }
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    AudioFill fill_;                               // the sound layer's pull; set while a device is open
+    bool eightBit_ = false;                        // the device takes unsigned 8-bit samples
+    uint32_t rate_ = 44100;                        // samples a second
+    std::vector<int16_t> scratch_;                 // one pull's worth of samples from the sound layer
+    std::atomic<int64_t> lastCallbackNs_{-1};      // steady-clock time of the last pull, -1 before any
+    std::atomic<uint32_t> lastCallbackFrames_{0};  // frames handed over at the last pull
+};
+
+}  // namespace
+
+AudioOutput* sdlAudioOutput() {
+    static SdlAudioOutput output;
+    return &output;
+}
+
+}  // namespace host

@@ -1,0 +1,13 @@
+// The audio device of the window backend: an AudioOutput over SDL2's audio, mono, pulled by SDL's own
+// audio thread.
+#pragma once
+
+#include "platform/audio_output.h"
+
+namespace host {
+
+// The process's SDL audio output (one instance). The window backend installs it with setAudioOutput; it
+// starts SDL's audio subsystem when first asked for devices or opened.
+AudioOutput* sdlAudioOutput();
+
+}  // namespace host
