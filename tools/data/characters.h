@@ -1,0 +1,39 @@
+// The cast of the show's pictures, drawn from soft-edged shapes: zorbi the blob and its friends. Each
+// character is painted with four colour ramps, so it can live in any palette range of any picture.
+#pragma once
+
+#include "canvas.h"
+
+namespace gen {
+
+// A run of palette entries: first index and number of entries, dark to bright.
+struct Ramp {
+    int first = 0;
+    int count = 1;
+};
+
+// Paints (x, y) with a shade (0 dark to 1 bright) of the ramp where the dithered coverage allows.
+void paint(IndexedImage& image, int x, int y, Ramp ramp, float shade, float coverage);
+
+// The ramps a character is painted with.
+struct CharacterRamps {
+    Ramp body;    // the character's own colour
+    Ramp light;   // eye whites and highlights
+    Ramp dark;    // outlines, pupils, mouths
+    Ramp accent;  // antenna tips, cheeks, visors
+};
+
+enum class Character {
+    Zorbi,    // a round blob with big eyes and an antenna
+    Cube,     // a square fellow with pixel eyes
+    Pyramid,  // a one-eyed triangle
+    Orb,      // a sleepy ball with a ring
+    Robot,    // a tall robot with raised arms
+};
+
+// Draws a character centred at (cx, cy); size is half the height of its box in pixels (the Robot's box is
+// about half as wide as high, the others square). Pixels outside the character are left as they are.
+void drawCharacter(IndexedImage& image, Character who, float cx, float cy, float size,
+                   const CharacterRamps& ramps);
+
+}  // namespace gen

@@ -1,0 +1,86 @@
+// The caption font "elv.fnt": DejaVu Sans Bold set by FreeType, each glyph shaded top to bottom from warm
+// white to deep orange with a dark outline, all glyphs one line high so they share a baseline. Glyph
+// colours stay out of 16 to 20, which belong to the turning picture under the captions.
+#include <algorithm>
+#include <cmath>
+
+#include "data_set.h"
+
+namespace gen {
+
+namespace {
+
+constexpr int kFillFirst = 1, kFillCount = 14;  // glyph fill ramp 1..14
+constexpr int kOutline = 15;
+constexpr int kMarkerFirst = 21, kMarkerCount = 8;  // 0xF9, the page marker
+constexpr int kStarFirst = 29, kStarCount = 8;      // 0xFC
+constexpr int kPixelSize = 15;
+
+// Glyph of a coverage mask placed in a box of the line's height, with a one-pixel outline around it.
+FontGlyph shadeGlyph(const TextMask& mask, int top, int lineHeight, int rampFirst, int rampCount) {
+    FontGlyph glyph;
+    glyph.width = mask.width + 2;
+    glyph.height = lineHeight;
+    glyph.pixels.assign(static_cast<size_t>(glyph.width) * glyph.height, 0);
+    auto inside = [&](int gx, int gy) { return mask.at(gx - 1, gy - top); };
+    for (int gy = 0; gy < glyph.height; ++gy) {
+        for (int gx = 0; gx < glyph.width; ++gx) {
+            float c = inside(gx, gy);
+            uint8_t& pixel = glyph.pixels[static_cast<size_t>(gy) * glyph.width + gx];
+            if (c >= 0.45f) {
+                float t = static_cast<float>(gy) / static_cast<float>(lineHeight - 1);
+                int level = static_cast<int>((1.0f - t) * static_cast<float>(rampCount - 1) + 0.5f);
+                pixel = static_cast<uint8_t>(rampFirst + std::clamp(level, 0, rampCount - 1));
+                continue;
+            }
+            float around = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) around = std::max(around, inside(gx + dx, gy + dy));
+            }
+            if (around >= 0.3f) pixel = kOutline;
+        }
+    }
+    return glyph;
+}
+
+}  // namespace
+
+void buildFont(DataSet& set, TextRenderer& text) {
+    FontData& font = set.font;
+    auto& pal = font.palette;
+    for (int c = 0; c < 256; ++c) setColor(pal, c, {c / 4.0f, c / 4.0f, c / 4.0f});
+    setColor(pal, 0, {0, 0, 0});
+    // Fill ramp, index 1 darkest (glyph bottoms) to 14 brightest (tops).
+    setRamp(pal, kFillFirst, kFillCount, {{0.0f, {44, 12, 0}}, {0.5f, {63, 40, 8}}, {1.0f, {63, 63, 52}}});
+    setColor(pal, kOutline, {2, 0, 6});
+    setSpinningPictureShades(pal);
+    setRamp(pal, kMarkerFirst, kMarkerCount, {{0.0f, {0, 16, 30}}, {1.0f, {40, 63, 63}}});
+    setRamp(pal, kStarFirst, kStarCount, {{0.0f, {40, 0, 30}}, {1.0f, {63, 50, 63}}});
+    // Line box: ascender to descender of the face at the chosen size, plus the outline rows.
+    int bearing = 0, advance = 0;
+    TextMask probe = text.renderGlyph('M', Face::SansBold, kPixelSize, &bearing, &advance);
+    int ascent = bearing + 2;     // cap height and a little room for accents
+    int lineHeight = ascent + 6;  // descenders and the outline
+    for (int code = 33; code < 127; ++code) {
+        TextMask mask =
+            text.renderGlyph(static_cast<uint32_t>(code), Face::SansBold, kPixelSize, &bearing, &advance);
+        if (mask.width == 0) continue;
+        int top = ascent - bearing + 1;
+        // Crop anything that would leave the line box (no glyph of this face does at this size).
+        font.glyphs[static_cast<size_t>(code)] = shadeGlyph(mask, top, lineHeight, kFillFirst, kFillCount);
+    }
+    // Space: no pixels, but a width of 3 so the centring measure (width + 2) matches its 5-column advance.
+    font.glyphs[' '].width = 3;
+    font.glyphs[' '].height = 0;
+    // 0xF9, the page marker before credit headings: a small diamond at the middle of the x-height.
+    TextMask diamond = text.renderGlyph(0x25C6, Face::SansBold, kPixelSize - 4, &bearing, &advance);
+    int xHeightMiddle = ascent - bearing / 2 - 3;
+    font.glyphs[0xF9] =
+        shadeGlyph(diamond, xHeightMiddle - diamond.height / 2 + 1, lineHeight, kMarkerFirst, kMarkerCount);
+    // 0xFC: a star.
+    TextMask star = text.renderGlyph(0x2605, Face::SansBold, kPixelSize, &bearing, &advance);
+    font.glyphs[0xFC] = shadeGlyph(star, ascent - bearing + 1, lineHeight, kStarFirst, kStarCount);
+    (void)probe;
+}
+
+}  // namespace gen

@@ -1,0 +1,273 @@
+// The 256x256 textures: seamless tiles for the warps (blocks 1, 2, 6), two spare pictures (3, 4), the
+// bump height map of the ball (5) and the kaleidoscope picture (8).
+#include <algorithm>
+#include <cmath>
+
+#include "core/data_layout.h"
+#include "data_set.h"
+#include "text_mask.h"
+
+namespace gen {
+namespace {
+
+constexpr int kTile = 256;
+
+// Block 1: veined marble, domain-warped noise; shown with its channels rotated, so the ramp runs through
+// hues that rotate into other good hues (navy to red, teal to magenta, gold to sea green).
+IndexedImage marbleTile() {
+    IndexedImage image(kTile, kTile);
+    setRamp(image.palette, 0, 256,
+            {{0.0f, {1, 2, 9}},
+             {0.25f, {4, 14, 30}},
+             {0.5f, {8, 38, 42}},
+             {0.72f, {50, 44, 14}},
+             {0.88f, {62, 56, 34}},
+             {1.0f, {63, 63, 58}}});
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            float wx = tileFbm(fx, fy, kTile, 4, 4, 11) * 60.0f;
+            float wy = tileFbm(fx, fy, kTile, 4, 4, 12) * 60.0f;
+            float f = tileFbm(fx + wx, fy + wy, kTile, 4, 5, 13);
+            float veins = 0.5f + 0.5f * std::sin(f * 18.0f + 2.0f * kPi * (fx + fy) / 256.0f * 2.0f);
+            float v = 0.15f + 0.55f * std::pow(veins, 3.0f) + 0.3f * (0.5f + 0.5f * f);
+            image.at(x, y) = static_cast<uint8_t>(ditherLevel(v, 256, x, y));
+        }
+    }
+    return image;
+}
+
+// Shading of a lit ball of radius r at offset (dx, dy) from its centre: 0 at the rim, 1 in the highlight.
+float ballShade(float dx, float dy, float r) {
+    float nx = dx / r, ny = dy / r;
+    float nz2 = 1.0f - nx * nx - ny * ny;
+    if (nz2 <= 0) return 0.0f;
+    float nz = std::sqrt(nz2);
+    float lx = -0.45f, ly = -0.55f, lz = 0.70f;
+    float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+    float hz = lz + 1.0f;
+    float hlen = std::sqrt(lx * lx + ly * ly + hz * hz);
+    float spec = std::pow(std::max(0.0f, (nx * lx + ny * ly + nz * hz) / hlen), 30.0f);
+    return clamp01(0.12f + 0.7f * diffuse + 0.5f * spec);
+}
+
+// Block 2: a grid of glossy balls, two colours in a checker, over a dark circuit of noise ridges: bold
+// shapes that show every bend of a warp.
+IndexedImage ballTile() {
+    IndexedImage image(kTile, kTile);
+    setRamp(image.palette, 0, 96, {{0.0f, {0, 0, 4}}, {0.5f, {10, 4, 22}}, {1.0f, {28, 14, 44}}});
+    setRamp(image.palette, 96, 80,
+            {{0.0f, {8, 0, 0}}, {0.4f, {44, 10, 2}}, {0.75f, {62, 40, 8}}, {1.0f, {63, 63, 52}}});
+    setRamp(image.palette, 176, 80,
+            {{0.0f, {0, 4, 10}}, {0.4f, {4, 26, 44}}, {0.75f, {20, 54, 62}}, {1.0f, {60, 63, 63}}});
+    constexpr int kCell = 64;
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            float n = tileFbm(fx, fy, kTile, 8, 4, 21);
+            float ridge = 1.0f - std::fabs(n) * 3.0f;
+            float background = clamp01(0.15f + 0.6f * std::pow(clamp01(ridge), 4.0f) + 0.15f * (fy / 255.0f));
+            int cx = x / kCell, cy = y / kCell;
+            float dx = fx + 0.5f - (static_cast<float>(cx) + 0.5f) * kCell;
+            float dy = fy + 0.5f - (static_cast<float>(cy) + 0.5f) * kCell;
+            float r = 25.0f;
+            float d = std::hypot(dx, dy);
+            // Drop shadow to the lower right.
+            float shadow = cover(std::hypot(dx - 5.0f, dy - 6.0f) - r, 6.0f);
+            background *= 1.0f - 0.6f * shadow;
+            uint8_t pixel = static_cast<uint8_t>(ditherLevel(background, 96, x, y));
+            float inside = cover(d - r, 1.2f);
+            if (inside > bayer(x + 3, y + 5)) {
+                bool warm = ((cx + cy) & 1) == 0;
+                int first = warm ? 96 : 176;
+                float shade = ballShade(dx, dy, r);
+                pixel = static_cast<uint8_t>(first + ditherLevel(shade, 80, x, y));
+            }
+            image.at(x, y) = pixel;
+        }
+    }
+    return image;
+}
+
+// Block 6: bevelled stone cells of four colours, lit from the upper left, repeating every 256 pixels.
+IndexedImage stoneTile() {
+    IndexedImage image(kTile, kTile);
+    setRamp(image.palette, 0, 64, {{0.0f, {2, 1, 0}}, {0.6f, {36, 22, 10}}, {1.0f, {63, 52, 36}}});
+    setRamp(image.palette, 64, 64, {{0.0f, {0, 2, 1}}, {0.6f, {10, 34, 20}}, {1.0f, {44, 63, 46}}});
+    setRamp(image.palette, 128, 64, {{0.0f, {1, 0, 3}}, {0.6f, {24, 14, 40}}, {1.0f, {54, 46, 63}}});
+    setRamp(image.palette, 192, 64, {{0.0f, {2, 0, 0}}, {0.6f, {42, 12, 12}}, {1.0f, {63, 44, 36}}});
+    Field height(kTile, kTile);
+    Field ids(kTile, kTile);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float f1, f2;
+            int id;
+            float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+            float jx = tileFbm(fx, fy, kTile, 8, 3, 61) * 6.0f;
+            tileCells(fx + jx, fy - jx, kTile, 6, 62, &f1, &f2, &id);
+            float edge = f2 - f1;
+            height.at(x, y) = smoothstep(1.0f, 9.0f, edge) * 8.0f + tileFbm(fx, fy, kTile, 16, 3, 63) * 1.5f;
+            ids.at(x, y) = static_cast<float>(id);
+        }
+    }
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float gx = height.wrapped(x + 1, y) - height.wrapped(x - 1, y);
+            float gy = height.wrapped(x, y + 1) - height.wrapped(x, y - 1);
+            float nx = -gx, ny = -gy, nz = 2.0f;
+            float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            float light = (nx * -0.5f + ny * -0.6f + nz * 0.62f) / len;
+            float flatness = height.at(x, y) / 8.0f;
+            float shade = clamp01(0.1f + 0.75f * light * (0.35f + 0.65f * flatness));
+            int id = static_cast<int>(ids.at(x, y));
+            int ramp = static_cast<int>(hash01(static_cast<uint32_t>(id), 64) * 4.0f) & 3;
+            image.at(x, y) = static_cast<uint8_t>(ramp * 64 + ditherLevel(shade, 64, x, y));
+        }
+    }
+    return image;
+}
+
+// Block 3: wood rings. Block 4: a soft plasma. Read by no effect, kept as tidy pictures.
+IndexedImage woodTile() {
+    IndexedImage image(kTile, kTile);
+    setRamp(image.palette, 0, 256, {{0.0f, {12, 5, 1}}, {0.5f, {38, 20, 6}}, {1.0f, {58, 40, 18}}});
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            float n = tileFbm(fx, fy, kTile, 4, 4, 31);
+            float rings = 0.5f + 0.5f * std::sin((fx / 256.0f * 2.0f * kPi) * 3.0f + n * 14.0f);
+            float grain = tileFbm(fx, fy, kTile, 32, 2, 32) * 0.15f;
+            image.at(x, y) = static_cast<uint8_t>(ditherLevel(0.2f + 0.6f * rings + grain, 256, x, y));
+        }
+    }
+    return image;
+}
+
+IndexedImage plasmaTile() {
+    IndexedImage image(kTile, kTile);
+    setRamp(image.palette, 0, 256,
+            {{0.0f, {0, 0, 20}}, {0.33f, {40, 0, 40}}, {0.66f, {63, 40, 0}}, {1.0f, {0, 0, 20}}});
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float a = 2.0f * kPi * static_cast<float>(x) / 256.0f,
+                  b = 2.0f * kPi * static_cast<float>(y) / 256.0f;
+            float v =
+                std::sin(a * 2.0f) + std::sin(b * 3.0f) + std::sin(a + b * 2.0f) + std::cos(a * 3.0f - b);
+            image.at(x, y) = static_cast<uint8_t>(static_cast<int>((v + 4.0f) / 8.0f * 255.0f * 2.0f) & 0xFF);
+        }
+    }
+    return image;
+}
+
+// Box blur of a field (no wrap; edges clamp), radius r, applied `passes` times: smooth slopes.
+void blur(Field& field, int r, int passes) {
+    Field tmp(field.width, field.height);
+    for (int p = 0; p < passes; ++p) {
+        for (int y = 0; y < field.height; ++y) {
+            for (int x = 0; x < field.width; ++x) {
+                float sum = 0;
+                for (int k = -r; k <= r; ++k) sum += field.at(std::clamp(x + k, 0, field.width - 1), y);
+                tmp.at(x, y) = sum / static_cast<float>(2 * r + 1);
+            }
+        }
+        for (int y = 0; y < field.height; ++y) {
+            for (int x = 0; x < field.width; ++x) {
+                float sum = 0;
+                for (int k = -r; k <= r; ++k) sum += tmp.at(x, std::clamp(y + k, 0, field.height - 1));
+                field.at(x, y) = sum / static_cast<float>(2 * r + 1);
+            }
+        }
+    }
+}
+
+// Block 5: heights for the bump-mapped ball. The effect reads the block from its first byte with rows
+// 255 bytes apart, so the heights are laid out in that reading order (texel (x, y) at byte y * 255 + x)
+// rather than as a 256-wide picture; seen as a picture the block looks sheared. Embossed lettering, rings
+// of rivets and soft noise, with slopes of a few units per texel.
+IndexedImage bumpHeights(TextRenderer& text) {
+    constexpr int kReadPitch = 255;
+    constexpr int kRows = 261;  // enough rows to cover every byte of the block
+    Field relief(kReadPitch, kRows);
+    // Lettering.
+    TextMask word = text.render("qirsa", Face::SansBold, 92);
+    int ox = (kReadPitch - word.width) / 2, oy = 130 - word.height / 2;
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kReadPitch; ++x) relief.at(x, y) = word.at(x - ox, y - oy) * 60.0f;
+    }
+    // A frame ring and rivets around it.
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kReadPitch; ++x) {
+            float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            float d = std::hypot(fx - 127.0f, fy - 132.0f);
+            float ring = cover(std::fabs(d - 112.0f) - 5.0f, 3.0f) * 40.0f;
+            float rivets = 0;
+            for (int k = 0; k < 12; ++k) {
+                float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
+                float rx = 127.0f + 112.0f * std::cos(a), ry = 132.0f + 112.0f * std::sin(a);
+                float rd = std::hypot(fx - rx, fy - ry);
+                if (rd < 10.0f) rivets = std::max(rivets, std::sqrt(100.0f - rd * rd) * 5.0f);
+            }
+            relief.at(x, y) = std::max({relief.at(x, y), ring, rivets});
+        }
+    }
+    blur(relief, 2, 2);
+    IndexedImage image(kTile, kTile);
+    for (size_t o = kImagePixelsOffset; o < kImagePixelsOffset + image.pixels.size(); ++o) {
+        int x = static_cast<int>(o % kReadPitch), y = static_cast<int>(o / kReadPitch);
+        float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        float noise = tileFbm(fx, fy, 256, 8, 4, 51) * 14.0f;
+        float h = 70.0f + relief.at(x, std::min(y, kRows - 1)) + noise;
+        image.pixels[o - kImagePixelsOffset] = static_cast<uint8_t>(std::clamp(static_cast<int>(h), 0, 255));
+    }
+    // Its own palette shows the heights as grey; the effect overwrites it with a grey ramp anyway.
+    for (int c = 0; c < 256; ++c) setColor(image.palette, c, {c / 4.0f, c / 4.0f, c / 4.0f});
+    return image;
+}
+
+// Block 8: a flower mandala for the kaleidoscope. One ramp from black (0) to bright (137), so that the
+// effect's darkening by ten indices dims each colour along its own hue; pixels use 1 to 137, and the
+// detail sits in the middle (66 to 190), where the slices sample. The effect adds 10 to every component,
+// so the ramp tops out at 53.
+IndexedImage kaleidoscopePicture() {
+    IndexedImage image(kTile, kTile);
+    constexpr int kTop = 137;
+    setRamp(image.palette, 0, kTop + 1,
+            {{0.0f, {0, 0, 0}},
+             {0.18f, {6, 1, 14}},
+             {0.4f, {24, 3, 30}},
+             {0.6f, {46, 12, 20}},
+             {0.8f, {53, 36, 8}},
+             {1.0f, {53, 53, 44}}});
+    for (int c = kTop + 1; c < 256; ++c) setColor(image.palette, c, {53, 53, 44});
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float dx = static_cast<float>(x) - 128.0f, dy = static_cast<float>(y) - 128.0f;
+            float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            float petals = 0.5f + 0.5f * std::cos(a * 9.0f + r * 0.08f);
+            float rings = 0.5f + 0.5f * std::cos(r * 0.32f);
+            float n = tileFbm(static_cast<float>(x), static_cast<float>(y), kTile, 8, 4, 81);
+            float core = std::exp(-r * r / 500.0f);
+            float v = 0.55f * petals * (0.6f + 0.4f * rings) + 0.25f * (0.5f + 0.5f * n) + 0.5f * core;
+            // Bright sparks on a ring.
+            float spark = 0.5f + 0.5f * std::cos(a * 18.0f);
+            v += 0.5f * cover(std::fabs(r - 44.0f) - 2.0f, 2.0f) * spark;
+            v *= 1.0f - smoothstep(70.0f, 120.0f, r) * 0.6f;
+            image.at(x, y) = static_cast<uint8_t>(1 + ditherLevel(v, kTop, x, y));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+void buildTiles(DataSet& set, TextRenderer& text) {
+    set.images[0] = marbleTile();
+    set.images[1] = ballTile();
+    set.images[2] = woodTile();
+    set.images[3] = plasmaTile();
+    set.images[4] = bumpHeights(text);
+    set.images[5] = stoneTile();
+    set.images[7] = kaleidoscopePicture();
+}
+
+}  // namespace gen
