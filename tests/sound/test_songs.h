@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "xm_writer.h"
 
 namespace sound_test {
@@ -85,25 +86,5 @@ inline Place timingSongPlaceOfFrame(uint64_t frame, uint32_t rate) {
 inline Place timingSongPlaceHeard(uint64_t heard, uint32_t rate) {
     return heard == 0 ? Place{0, 0, 0} : timingSongPlaceOfFrame(heard - 1, rate);
 }
-
-// A scratch folder for one test, removed with it.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        path_ = std::filesystem::path(testing::TempDir()) / ("korvex_sound_" + name);
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
-    std::filesystem::path file(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 }  // namespace sound_test
