@@ -1,0 +1,174 @@
+// The window's UI loop: waits for events (never polls), hands keys to the show's keyboard buffer, handles
+// the host keys, and presents the newest picture of the emulated display on the display's vertical sync.
+#include "platform/window/window_backend.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio_output.h"
+#include "platform/keyboard.h"
+#include "platform/retrace.h"
+#include "platform/window/presenter.h"
+#include "platform/window/screenshot.h"
+#include "platform/window/sdl_audio.h"
+#include "platform/window/sharp_view.h"
+#include "platform/window/window_keys.h"
+
+namespace host {
+namespace {
+
+// The window's first size: the largest whole multiple of 320x240 within 90% of the desktop.
+void initialWindowSize(int* width, int* height) {
+    *width = 640;
+    *height = 480;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return;
+    int multiple = std::min(desktop.w * 9 / 10 / 320, desktop.h * 9 / 10 / 240);
+    if (multiple < 1) multiple = 1;
+    *width = 320 * multiple;
+    *height = 240 * multiple;
+}
+
+void toggleFullscreen(SDL_Window* window) {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+[[noreturn]] void endProcessOnClose() {
+    // The show may be anywhere; the sound device and the show's thread end with the process.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+// The window and its renderer, released in order.
+struct WindowResources {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~WindowResources() {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+int noDisplay(const char* what) {
+    std::fprintf(stderr, "korvex: cannot open a window (%s: %s); use --headless to run without one\n", what,
+                 SDL_GetError());
+    return 1;
+}
+
+}  // namespace
+
+int runWindowed(const WindowOptions& options, std::function<int()> show) {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return noDisplay("no display");
+    }
+    WindowResources resources;
+    int width = 0;
+    int height = 0;
+    initialWindowSize(&width, &height);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    resources.window =
+        SDL_CreateWindow("korvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (resources.window == nullptr) return noDisplay("window");
+    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    resources.renderer = SDL_CreateRenderer(resources.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (resources.renderer == nullptr) resources.renderer = SDL_CreateRenderer(resources.window, -1, 0);
+    if (resources.renderer == nullptr) return noDisplay("renderer");
+    SDL_SetWindowMinimumSize(resources.window, 320, 240);
+    SDL_StartTextInput();
+
+    // Two events of our own: a new picture is ready, and the show has returned.
+    uint32_t pictureEvent = SDL_RegisterEvents(2);
+    if (pictureEvent == static_cast<uint32_t>(-1)) return noDisplay("events");
+    uint32_t showDoneEvent = pictureEvent + 1;
+
+    // The presenter stays alive after the window: the retrace clock keeps its pointer.
+    static Presenter* presenter = nullptr;
+    if (presenter != nullptr) presenter->stop();
+    presenter = new Presenter([pictureEvent] {
+        SDL_Event event{};
+        event.type = pictureEvent;
+        SDL_PushEvent(&event);
+    });
+    retraceAddObserver(presenter);
+    setAudioOutput(sdlAudioOutput());
+
+    std::atomic<int> status{0};
+    std::thread showThread([&status, &show, showDoneEvent] {
+        status = show();
+        SDL_Event event{};
+        event.type = showDoneEvent;
+        SDL_PushEvent(&event);
+    });
+
+    SharpView view(resources.renderer);
+    Picture picture;  // the picture on the screen
+    bool running = true;
+    while (running) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) continue;
+        bool redraw = false;
+        // Handle this event and every other one already waiting, then draw once.
+        do {
+            if (event.type == pictureEvent) {
+                if (presenter->takeNewest(picture)) {
+                    view.setPicture(picture);
+                    redraw = true;
+                }
+            } else if (event.type == showDoneEvent) {
+                running = false;
+            } else if (event.type == SDL_QUIT) {
+                endProcessOnClose();
+            } else if (event.type == SDL_WINDOWEVENT) {
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) endProcessOnClose();
+                redraw = true;  // resized, exposed, shown
+            } else if (event.type == SDL_KEYDOWN) {
+                KeyMeaning meaning = keyDownMeaning(event.key.keysym.sym, event.key.keysym.mod);
+                switch (meaning.kind) {
+                    case KeyMeaning::Kind::ToggleFullscreen:
+                        if (event.key.repeat == 0) toggleFullscreen(resources.window);
+                        break;
+                    case KeyMeaning::Kind::Screenshot: {
+                        if (event.key.repeat != 0) break;
+                        if (presenter->takeNewest(picture)) view.setPicture(picture);
+                        std::string path;
+                        std::string error;
+                        if (saveScreenshot(picture, &path, &error)) {
+                            std::fprintf(stderr, "korvex: screenshot %s\n", path.c_str());
+                        } else {
+                            std::fprintf(stderr, "korvex: no screenshot: %s\n", error.c_str());
+                        }
+                        break;
+                    }
+                    case KeyMeaning::Kind::Code:
+                        keyPush(meaning.value);
+                        break;
+                    case KeyMeaning::Kind::Extended:
+                        keyPushExtended(meaning.value);
+                        break;
+                    case KeyMeaning::Kind::Nothing:
+                        break;
+                }
+            } else if (event.type == SDL_TEXTINPUT) {
+                for (uint8_t code : textInputCodes(event.text.text)) keyPush(code);
+            }
+        } while (running && SDL_PollEvent(&event) != 0);
+        if (running && redraw) view.present();
+    }
+
+    showThread.join();
+    presenter->stop();
+    return status;
+}
+
+}  // namespace host

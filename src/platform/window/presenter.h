@@ -1,0 +1,44 @@
+// Hands the emulated display to the window: at each retrace, on the show's thread, the display is rendered
+// into a picture; the window's UI thread takes the newest one when it is woken.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/display.h"
+#include "platform/retrace.h"
+
+namespace host {
+
+class Presenter final : public RetraceObserver {
+  public:
+    // `wake` is called (show thread) when a picture is ready and the UI thread has not yet been woken
+    // for an earlier one: it must be cheap and thread-safe (the window pushes an event).
+    explicit Presenter(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+    // Renders the display as it stands and makes it the newest picture (show thread).
+    void onRetrace(uint64_t retrace) override;
+
+    // UI thread, on being woken: allows the next wake-up, then swaps the newest picture into `picture` if
+    // one arrived since the last take. True when `picture` changed.
+    bool takeNewest(Picture& picture);
+
+    // Stops rendering and waking (once the window is gone); safe from any thread.
+    void stop() { stopped_ = true; }
+
+    // The cursor's blink phase at a retrace: on for 8 retraces, off for 8 (the adapter's cursor rate).
+    static bool cursorBlinkOn(uint64_t retrace) { return ((retrace >> 3) & 1) == 0; }
+
+  private:
+    std::function<void()> wake_;
+    std::atomic<bool> stopped_{false};
+    std::atomic<bool> wakePending_{false};  // a wake-up is on its way and not yet taken
+    Picture rendering_;                     // the show thread's picture being rendered
+    std::mutex mutex_;                      // guards newest_ and fresh_
+    Picture newest_;                        // the last finished picture
+    bool fresh_ = false;                    // newest_ has not been taken yet
+};
+
+}  // namespace host

@@ -1,0 +1,79 @@
+// Sharp scaling of the emulated display's picture into the window.
+#include "platform/window/sharp_view.h"
+
+#include <algorithm>
+
+namespace host {
+
+SDL_Rect letterboxRect(int outputWidth, int outputHeight) {
+    SDL_Rect rect;
+    if (outputWidth * 3 > outputHeight * 4) {
+        rect.h = outputHeight;
+        rect.w = outputHeight * 4 / 3;
+    } else {
+        rect.w = outputWidth;
+        rect.h = outputWidth * 3 / 4;
+    }
+    rect.x = (outputWidth - rect.w) / 2;
+    rect.y = (outputHeight - rect.h) / 2;
+    return rect;
+}
+
+SharpView::~SharpView() {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+}
+
+bool SharpView::ensureTexture(SDL_Texture*& texture, uint32_t format, int access, int width, int height,
+                              SDL_ScaleMode mode) {
+    if (texture != nullptr) {
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        if (w == width && h == height) return true;
+        SDL_DestroyTexture(texture);
+    }
+    texture = SDL_CreateTexture(renderer_, format, access, width, height);
+    if (texture == nullptr) return false;
+    SDL_SetTextureScaleMode(texture, mode);
+    return true;
+}
+
+void SharpView::setPicture(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) return;
+    if (!ensureTexture(picture_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                       picture.height, SDL_ScaleModeNearest)) {
+        return;
+    }
+    SDL_UpdateTexture(picture_, nullptr, picture.rgb.data(), picture.width * 3);
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+}
+
+void SharpView::present() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (picture_ != nullptr && pictureWidth_ > 0) {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+        SDL_Rect target = letterboxRect(outputWidth, outputHeight);
+        // Whole multiples that stay within the target on each axis; the smooth step does the rest.
+        int across = std::max(1, target.w / pictureWidth_);
+        int down = std::max(1, target.h / pictureHeight_);
+        SDL_Texture* source = picture_;
+        if (SDL_RenderTargetSupported(renderer_) &&
+            ensureTexture(enlarged_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          pictureWidth_ * across, pictureHeight_ * down, SDL_ScaleModeLinear) &&
+            SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+            SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            source = enlarged_;
+        }
+        SDL_RenderCopy(renderer_, source, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace host

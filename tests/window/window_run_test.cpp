@@ -1,0 +1,134 @@
+// The window backend on SDL's offscreen video driver: the show runs on its own thread and its status comes
+// back, keys reach it (host keys do not), and F12 writes a 1600x1200 screenshot of what is shown.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/retrace.h"
+#include "platform/window/window_backend.h"
+
+namespace host {
+namespace {
+
+// Runs each test in a fresh folder of its own (screenshots go to the current directory).
+class WindowRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        folder_ =
+            std::filesystem::path(::testing::TempDir()) /
+            ("korvex_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+        retraceInit(realClock());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
+void pushKey(SDL_Keycode key, uint16_t modifiers) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
+// Waits up to `frames` retraces for a key.
+bool waitForKey(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (keyPressed()) return true;
+        waitNextFrame();
+    }
+    return keyPressed() != 0;
+}
+
+TEST_F(WindowRun, ShowRunsOnItsThreadGetsKeysAndF12WritesAScreenshot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::vector<uint8_t> keys;
+    bool quietAfterKeys = false;
+    int status = runWindowed(WindowOptions{}, [&] {
+        setVideoMode(0x13);
+        const uint8_t purple[3] = {40, 10, 63};
+        writeDac(200, purple, 3);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x)
+                videoMemory[y * 320 + x] = static_cast<uint8_t>((x / 8 + y / 8) % 16);
+        }
+        videoMemory[100 * 320 + 160] = 200;
+        for (int i = 0; i < 4; ++i) waitNextFrame();
+        pushText("k");
+        pushKey(SDLK_F1, KMOD_NONE);
+        pushKey(SDLK_RETURN, KMOD_LALT);  // fullscreen: not for the show
+        pushKey(SDLK_F12, KMOD_NONE);
+        while (keys.size() < 3 && waitForKey(300)) keys.push_back(readKey());
+        for (int i = 0; i < 10; ++i) waitNextFrame();
+        quietAfterKeys = keyPressed() == 0;
+        return 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(keys, (std::vector<uint8_t>{'k', 0, 59}));
+    EXPECT_TRUE(quietAfterKeys);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "korvex-0001.png")) << image.message;
+    EXPECT_EQ(image.width, 1600u);
+    EXPECT_EQ(image.height, 1200u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * 1600 + x) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // Each 320x200 pixel is a 5x6 block: the purple dot, and the default palette's colours around it.
+    for (int y = 600; y < 606; ++y) {
+        for (int x = 800; x < 805; ++x)
+            EXPECT_EQ(at(x, y), (std::vector<int>{162, 40, 255})) << x << "," << y;
+    }
+    // Elsewhere colour (x / 8 + y / 8) % 16 of the default palette, upright.
+    EXPECT_EQ(at(799, 600), (std::vector<int>{255, 255, 255}));   // (159, 100): colour 15
+    EXPECT_EQ(at(0, 0), (std::vector<int>{0, 0, 0}));             // (0, 0): colour 0
+    EXPECT_EQ(at(8 * 5, 0), (std::vector<int>{0, 0, 170}));       // (8, 0): colour 1
+    EXPECT_EQ(at(0, 1199), (std::vector<int>{85, 85, 85}));       // (0, 199): colour 8
+    EXPECT_EQ(at(1504, 905), (std::vector<int>{170, 170, 170}));  // (300, 150): colour 7
+}
+
+TEST_F(WindowRun, WithoutADisplayItSaysSoAndPointsToHeadless) {
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    bool ran = false;
+    ::testing::internal::CaptureStderr();
+    int status = runWindowed(WindowOptions{}, [&] {
+        ran = true;
+        return 0;
+    });
+    std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+}  // namespace
+}  // namespace host
