@@ -1,6 +1,6 @@
-// The caption font "elv.fnt": DejaVu Sans Bold set by FreeType, each glyph shaded top to bottom from warm
-// white to deep orange with a dark outline, all glyphs one line high so they share a baseline. Glyph
-// colours stay out of 16 to 20, which belong to the turning picture under the captions.
+// The caption font "elv.fnt": DejaVu Sans Condensed Bold set by FreeType, each glyph shaded top to bottom
+// from warm white to deep orange with a dark outline, all glyphs one line high so they share a baseline.
+// Glyph colours stay out of 16 to 20, which belong to the turning picture under the captions.
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +15,7 @@ constexpr int kOutline = 15;
 constexpr int kMarkerFirst = 21, kMarkerCount = 8;  // 0xF9, the page marker
 constexpr int kStarFirst = 29, kStarCount = 8;      // 0xFC
 constexpr int kPixelSize = 15;
+constexpr Face kFace = Face::CondensedBold;
 
 // Glyph of a coverage mask placed in a box of the line's height, with a one-pixel outline around it.
 FontGlyph shadeGlyph(const TextMask& mask, int top, int lineHeight, int rampFirst, int rampCount) {
@@ -58,12 +59,11 @@ void buildFont(DataSet& set, TextRenderer& text) {
     setRamp(pal, kStarFirst, kStarCount, {{0.0f, {40, 0, 30}}, {1.0f, {63, 50, 63}}});
     // Line box: ascender to descender of the face at the chosen size, plus the outline rows.
     int bearing = 0, advance = 0;
-    TextMask probe = text.renderGlyph('M', Face::SansBold, kPixelSize, &bearing, &advance);
+    TextMask probe = text.renderGlyph('M', kFace, kPixelSize, &bearing, &advance);
     int ascent = bearing + 2;     // cap height and a little room for accents
     int lineHeight = ascent + 6;  // descenders and the outline
     for (int code = 33; code < 127; ++code) {
-        TextMask mask =
-            text.renderGlyph(static_cast<uint32_t>(code), Face::SansBold, kPixelSize, &bearing, &advance);
+        TextMask mask = text.renderGlyph(static_cast<uint32_t>(code), kFace, kPixelSize, &bearing, &advance);
         if (mask.width == 0) continue;
         int top = ascent - bearing + 1;
         // Crop anything that would leave the line box (no glyph of this face does at this size).
@@ -73,12 +73,12 @@ void buildFont(DataSet& set, TextRenderer& text) {
     font.glyphs[' '].width = 3;
     font.glyphs[' '].height = 0;
     // 0xF9, the page marker before credit headings: a small diamond at the middle of the x-height.
-    TextMask diamond = text.renderGlyph(0x25C6, Face::SansBold, kPixelSize - 4, &bearing, &advance);
+    TextMask diamond = text.renderGlyph(0x25C6, kFace, kPixelSize - 4, &bearing, &advance);
     int xHeightMiddle = ascent - bearing / 2 - 3;
     font.glyphs[0xF9] =
         shadeGlyph(diamond, xHeightMiddle - diamond.height / 2 + 1, lineHeight, kMarkerFirst, kMarkerCount);
     // 0xFC: a star.
-    TextMask star = text.renderGlyph(0x2605, Face::SansBold, kPixelSize, &bearing, &advance);
+    TextMask star = text.renderGlyph(0x2605, kFace, kPixelSize, &bearing, &advance);
     font.glyphs[0xFC] = shadeGlyph(star, ascent - bearing + 1, lineHeight, kStarFirst, kStarCount);
     (void)probe;
 }

@@ -66,7 +66,8 @@ IndexedImage ballTile() {
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
             float n = tileFbm(fx, fy, kTile, 8, 4, 21);
             float ridge = 1.0f - std::fabs(n) * 3.0f;
-            float background = clamp01(0.15f + 0.6f * std::pow(clamp01(ridge), 4.0f) + 0.15f * (fy / 255.0f));
+            float glow = tileFbm(fx, fy, kTile, 2, 2, 22);
+            float background = clamp01(0.2f + 0.6f * std::pow(clamp01(ridge), 4.0f) + 0.1f * glow);
             int cx = x / kCell, cy = y / kCell;
             float dx = fx + 0.5f - (static_cast<float>(cx) + 0.5f) * kCell;
             float dy = fy + 0.5f - (static_cast<float>(cy) + 0.5f) * kCell;

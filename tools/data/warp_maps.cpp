@@ -64,14 +64,16 @@ void whirlLens(float x, float y, float* u, float* v) {
     *v = 128.0f + ry;
 }
 
-// Block 24: a floor and a ceiling in perspective meeting at a horizon across the middle.
+// Block 24: a floor and a ceiling in perspective meeting at a horizon across the middle. The depth is
+// limited near the horizon so that it stays smooth there, and the ceiling's rows run on from the floor's
+// (both reach the same row at the horizon), so the map has no seam.
 void planes(float x, float y, float* u, float* v) {
     float dy = y - kCentreY;
-    float ady = std::max(std::fabs(dy), 4.0f);
-    float depth = 2400.0f / ady;
+    constexpr float kHorizonDepth = 150.0f;
+    float depth = 2400.0f / (std::fabs(dy) + 2400.0f / kHorizonDepth);
     float side = (x - kCentreX) * depth / 160.0f;
     *u = 128.0f + side;
-    *v = dy > 0 ? depth : -depth + 128.0f;
+    *v = dy > 0 ? depth : 2.0f * kHorizonDepth - depth;
 }
 
 // Block 26: a tunnel: two texture widths around its wall (so the seam is a whole number of turns), depth
