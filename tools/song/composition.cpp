@@ -112,6 +112,9 @@ struct HitAt {
     Hit kind;
 };
 
+// Volume column: slide the volume down by 15 on every tick but the first.
+constexpr uint8_t kVolumeSlideDownFast = 0x6F;
+
 // Master level in 64ths applied to every note volume: keeps the loudest hits under -1 dBFS.
 constexpr int kMasterLevel = 48;
 
@@ -263,13 +266,17 @@ void riser(Score& sc, int pos) {
     sc.put(pos, 32, kChFx, xm::kMiddleC, kRiser, 40);
 }
 
-// Stops every channel at `row`: melodic voices get a key off, drum cells up to `until` are removed.
+// Stops every channel at `row`: melodic voices are released with a fast volume slide (gone in about five
+// ticks instead of the pad's long fade), drum cells up to `until` are removed.
 void rest(Score& sc, int pos, int row, int until, bool& padSounding) {
-    for (int ch : {kChBass, kChLead, kChArp, kChFx, kChPad, kChPad + 1, kChPad + 2}) sc.off(pos, row, ch);
+    for (int ch : {kChBass, kChLead, kChArp, kChFx, kChPad, kChPad + 1, kChPad + 2, kChStab, kChPerc})
+        sc.at(pos, row, ch) = {xm::kKeyOff, 0, kVolumeSlideDownFast, 0, 0};
     for (int r = row + 1; r < until; ++r)
         for (int ch : {kChBass, kChLead, kChArp}) sc.clear(pos, r, ch);
     for (int r = row; r < until; ++r)
-        for (int ch : {kChKick, kChSnare, kChHat, kChStab, kChPerc}) sc.clear(pos, r, ch);
+        for (int ch : {kChKick, kChSnare, kChHat}) sc.clear(pos, r, ch);
+    for (int r = row + 1; r < until; ++r)
+        for (int ch : {kChStab, kChPerc}) sc.clear(pos, r, ch);
     padSounding = false;
 }
 
