@@ -193,42 +193,48 @@ IndexedImage pageDream(TextRenderer& text) {
     return image;
 }
 
-// A speech bubble of w x h with text, its tail pointing to the speaker's side.
+// A speech bubble of w x h with text, its tail pointing to the speaker's side. The ink ramp runs from
+// dark ink to the bubble's own colour, so the letters are anti-aliased by their coverage.
 IndexedImage bubblePiece(TextRenderer& text, int w, int h, const std::vector<std::string>& lines,
                          bool tailRight) {
     IndexedImage piece(w, h);
     const Ramp fill{48, 24};
     const int outline = 88;
-    float tip = tailRight ? static_cast<float>(w) - 1.0f : 0.0f;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
-            float hx = static_cast<float>(w) / 2.0f - 6.0f, hy = static_cast<float>(h) / 2.0f - 1.5f;
-            float body = sdBox(fx, fy, static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f, hx, hy,
-                               std::min(hy, 8.0f));
-            float baseX = tailRight ? static_cast<float>(w) - 10.0f : 10.0f;
-            float tail = sdSegment(fx, fy, baseX, static_cast<float>(h) * 0.6f, tip,
-                                   static_cast<float>(h) * 0.8f, 2.0f);
+            float hx = fw / 2.0f - 4.0f, hy = fh / 2.0f - 1.5f;
+            float body = sdBox(fx, fy, fw / 2.0f, fh / 2.0f, hx, hy, std::min(hy, 7.0f));
+            float tipX = tailRight ? fw - 0.5f : 0.5f, baseX = tailRight ? fw - 6.0f : 6.0f;
+            float tail = sdSegment(fx, fy, baseX, fh * 0.55f, tipX, fh * 0.75f, 1.5f);
             float d = std::min(body, tail);
             if (d < 1.2f) paint(piece, x, y, {outline, 1}, 0.0f, 1.0f);
-            if (d < -0.3f)
-                paint(piece, x, y, fill, 0.75f + 0.25f * (1.0f - fy / static_cast<float>(h)), 1.0f);
+            if (d < -0.3f) paint(piece, x, y, fill, 0.8f + 0.2f * (1.0f - fy / fh), 1.0f);
         }
     }
-    int lineHeight = (h - 2) / static_cast<int>(lines.size());
-    int size = 20;
+    int lineHeight = (h - 3) / static_cast<int>(lines.size());
+    int size = 22;
     for (const std::string& line : lines) {
         while (size > 7) {
             TextMask m = text.render(line, Face::CondensedBold, size);
-            if (m.width <= w - 16 && m.height <= lineHeight + 3) break;
+            if (m.width <= w - 10 && m.height <= lineHeight + 4) break;
             --size;
         }
     }
-    LetterStyle ink{{72, 16}, -1, -1, 0.1f, 0.45f};
     for (size_t i = 0; i < lines.size(); ++i) {
         TextMask mask = text.render(lines[i], Face::CondensedBold, size);
-        int y = 1 + static_cast<int>(i) * lineHeight + (lineHeight - mask.height) / 2;
-        paintText(piece, mask, (w - mask.width) / 2, y, ink);
+        int ox = (w - mask.width) / 2;
+        int oy = 1 + static_cast<int>(i) * lineHeight + (lineHeight - mask.height) / 2 + 1;
+        for (int my = 0; my < mask.height; ++my) {
+            for (int mx = 0; mx < mask.width; ++mx) {
+                float c = mask.at(mx, my);
+                int x = ox + mx, y = oy + my;
+                if (c < 0.08f || x < 0 || y < 0 || x >= w || y >= h || piece.at(x, y) < fill.first) continue;
+                piece.at(x, y) =
+                    static_cast<uint8_t>(72 + std::clamp(static_cast<int>((1.0f - c) * 15.0f + 0.5f), 0, 15));
+            }
+        }
     }
     return piece;
 }
@@ -240,7 +246,7 @@ IndexedImage pageDialogue(TextRenderer& text) {
     auto& pal = image.palette;
     textRange(pal, 32, 16, {30, 30, 40}, {50, 50, 63}, {63, 63, 63}, {3, 3, 10});
     setRamp(pal, 48, 24, {{0.0f, {40, 40, 34}}, {1.0f, {63, 63, 58}}});
-    setRamp(pal, 72, 16, {{0.0f, {2, 2, 10}}, {1.0f, {12, 10, 30}}});
+    setRamp(pal, 72, 16, {{0.0f, {2, 2, 10}}, {0.5f, {26, 26, 34}}, {1.0f, {58, 58, 54}}});
     setColor(pal, 88, {4, 3, 12});
     for (int c = 89; c < 256; ++c) setColor(pal, c, {static_cast<float>(c % 64), 20, 40});
     stamp(image,
@@ -248,12 +254,12 @@ IndexedImage pageDialogue(TextRenderer& text) {
           10);
     // Speakers: 18 stands on the right, 19 on the left, 20 first on the right and later on the left.
     stamp(image, bubblePiece(text, 70, 25, {"a demo?"}, true), 15, 35);
-    stamp(image, bubblePiece(text, 115, 24, {"you are too slow."}, false), 10, 60);
-    stamp(image, bubblePiece(text, 65, 60, {"and not", "even", "in 3d!"}, true), 10, 85);
+    stamp(image, bubblePiece(text, 115, 24, {"you? too slow!"}, false), 10, 60);
+    stamp(image, bubblePiece(text, 65, 60, {"and not", "even", "3d!"}, true), 10, 85);
     stamp(image, bubblePiece(text, 65, 55, {"no sync,", "no way."}, false), 80, 85);
     stamp(image, bubblePiece(text, 65, 32, {"hmm..."}, true), 5, 148);
     stamp(image, bubblePiece(text, 60, 55, {"ask", "qirsa!"}, false), 150, 85);
-    stamp(image, bubblePiece(text, 85, 60, {"they take", "anyone", "weird."}, true), 215, 80);
+    stamp(image, bubblePiece(text, 85, 60, {"they take", "anyone!"}, true), 215, 80);
     return image;
 }
 

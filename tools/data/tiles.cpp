@@ -193,14 +193,14 @@ IndexedImage bumpHeights(TextRenderer& text) {
     TextMask word = text.render("qirsa", Face::SansBold, 92);
     int ox = (kReadPitch - word.width) / 2, oy = 130 - word.height / 2;
     for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kReadPitch; ++x) relief.at(x, y) = word.at(x - ox, y - oy) * 60.0f;
+        for (int x = 0; x < kReadPitch; ++x) relief.at(x, y) = word.at(x - ox, y - oy) * 110.0f;
     }
     // A frame ring and rivets around it.
     for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < kReadPitch; ++x) {
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
             float d = std::hypot(fx - 127.0f, fy - 132.0f);
-            float ring = cover(std::fabs(d - 112.0f) - 5.0f, 3.0f) * 40.0f;
+            float ring = cover(std::fabs(d - 112.0f) - 5.0f, 3.0f) * 70.0f;
             float rivets = 0;
             for (int k = 0; k < 12; ++k) {
                 float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
@@ -216,8 +216,8 @@ IndexedImage bumpHeights(TextRenderer& text) {
     for (size_t o = kImagePixelsOffset; o < kImagePixelsOffset + image.pixels.size(); ++o) {
         int x = static_cast<int>(o % kReadPitch), y = static_cast<int>(o / kReadPitch);
         float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        float noise = tileFbm(fx, fy, 256, 8, 4, 51) * 14.0f;
-        float h = 70.0f + relief.at(x, std::min(y, kRows - 1)) + noise;
+        float noise = tileFbm(fx, fy, 256, 8, 5, 51) * 30.0f;
+        float h = 60.0f + relief.at(x, std::min(y, kRows - 1)) + noise;
         image.pixels[o - kImagePixelsOffset] = static_cast<uint8_t>(std::clamp(static_cast<int>(h), 0, 255));
     }
     // Its own palette shows the heights as grey; the effect overwrites it with a grey ramp anyway.
