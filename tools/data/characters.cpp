@@ -177,12 +177,12 @@ std::vector<Layer> pyramid() {
 std::vector<Layer> orb() {
     std::vector<Layer> l;
     // The back half of the ring, then the ball, then the front half.
-    auto ring = [](float x, float y) { return std::fabs(sdEllipse(x, y, 0.0f, 0.1f, 0.95f, 0.22f)) - 0.05f; };
-    l.push_back({[=](float x, float y) { return std::max(ring(x, y), 0.1f - y); }, Material::Accent,
+    auto ring = [](float x, float y) { return std::fabs(sdEllipse(x, y, 0.0f, 0.28f, 0.95f, 0.2f)) - 0.05f; };
+    l.push_back({[=](float x, float y) { return std::max(ring(x, y), y - 0.28f); }, Material::Accent,
                  [](float x, float) { return 0.4f + 0.4f * (1.0f - std::fabs(x)); }, 0.03f});
     l.push_back({[](float x, float y) { return sdCircle(x, y, 0.0f, 0.0f, 0.66f); }, Material::Body,
                  [](float x, float y) { return domeShade(x, y, 0.0f, 0.0f, 0.66f, 0.66f); }, 0.045f});
-    l.push_back({[=](float x, float y) { return std::max(ring(x, y), y - 0.1f); }, Material::Accent,
+    l.push_back({[=](float x, float y) { return std::max(ring(x, y), 0.28f - y); }, Material::Accent,
                  [](float x, float) { return 0.5f + 0.5f * (1.0f - std::fabs(x)); }, 0.03f});
     // Sleepy eyes: lower halves of ellipses.
     for (float side : {-1.0f, 1.0f}) {
@@ -194,7 +194,7 @@ std::vector<Layer> orb() {
             {[=](float x, float y) { return std::max(sdCircle(x, y, ex, -0.12f, 0.07f), -0.19f - y); },
              Material::Dark, [](float, float) { return 0.05f; }});
     }
-    l.push_back({[](float x, float y) { return sdEllipse(x, y, 0.05f, 0.3f, 0.12f, 0.06f); }, Material::Dark,
+    l.push_back({[](float x, float y) { return sdEllipse(x, y, 0.05f, 0.12f, 0.1f, 0.05f); }, Material::Dark,
                  [](float, float) { return 0.1f; }});
     return l;
 }

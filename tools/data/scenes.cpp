@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 
-// Block 11: a striped sun over a grid floor, composed for the three bands that are ever shown: the logo
-// and the top of the sun in rows 38 to 82, the striped half-sun and the mountains in rows 84 to 131, the
-// grid floor with the sun's reflection in rows 133 to 174.
+// Block 11: a striped sun over a grid floor, composed for the three bands that are ever shown: the top of
+// the sun in rows 38 to 82, its striped lower half and the mountains in rows 84 to 131, the grid floor
+// with the sun's reflection and the group's name in rows 133 to 174.
 IndexedImage bandPicture(TextRenderer& text) {
     IndexedImage image(kWidth, kHeight);
     auto& pal = image.palette;
@@ -28,7 +28,7 @@ IndexedImage bandPicture(TextRenderer& text) {
              {0.6f, {40, 20, 8}},
              {1.0f, {63, 50, 20}}});
     setColor(pal, 248, {1, 0, 4});
-    constexpr float kSunX = 160.0f, kSunY = 112.0f, kSunR = 72.0f, kHorizon = 122.0f;
+    constexpr float kSunX = 160.0f, kSunY = 120.0f, kSunR = 80.0f, kHorizon = 126.0f;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
@@ -47,8 +47,10 @@ IndexedImage bandPicture(TextRenderer& text) {
                 float t = clamp01((fy - (kSunY - kSunR)) / (kHorizon - (kSunY - kSunR)));
                 if (stripe < 0.5f) paint(image, x, y, {64, 64}, 1.0f - t, cover(d, 1.0f));
                 // Mountains.
-                float ridge = kHorizon - 18.0f - 14.0f * std::fabs(std::sin(fx * 0.03f)) -
-                              6.0f * tileFbm(fx, 0, 256, 16, 3, 111);
+                // Mountains on both sides, a valley in the middle where the sun sets.
+                float side = smoothstep(30.0f, 150.0f, std::fabs(fx - kSunX));
+                float ridge = kHorizon - 3.0f - side * (16.0f + 10.0f * std::fabs(std::sin(fx * 0.045f))) -
+                              3.0f * tileFbm(fx, 0, 256, 16, 3, 111);
                 if (fy > ridge) paint(image, x, y, {128, 32}, 0.2f + 0.7f * (fy - ridge) / 40.0f, 1.0f);
             } else {
                 // Grid floor in perspective, with the sun mirrored in it.
@@ -60,13 +62,14 @@ IndexedImage bandPicture(TextRenderer& text) {
                 float line =
                     std::max(cover((lineX - 0.04f) * 20.0f, 1.5f), cover((lineZ - 0.05f) * 14.0f, 1.5f));
                 float reflection = std::exp(-std::pow((fx - kSunX) / 50.0f, 2.0f)) * (1.0f - near) * 0.5f;
-                float v = 0.12f + 0.2f * near + reflection + line * (0.35f + 0.5f * near);
+                float v = 0.12f + 0.2f * near + reflection +
+                          line * (0.35f + 0.5f * near) * smoothstep(0.0f, 0.25f, near);
                 image.at(x, y) = static_cast<uint8_t>(160 + ditherLevel(v, 32, x, y));
             }
         }
     }
     LetterStyle chrome{{192, 56}, 248, 248, 0.0f, 1.0f};
-    paintTextCentred(image, text, "qirsa", Face::SansBold, 46, 160, 31, chrome);
+    paintTextCentred(image, text, "qirsa", Face::SansBold, 33, 160, 133, chrome);
     return image;
 }
 

@@ -69,9 +69,9 @@ void whirlLens(float x, float y, float* u, float* v) {
 // (both reach the same row at the horizon), so the map has no seam.
 void planes(float x, float y, float* u, float* v) {
     float dy = y - kCentreY;
-    constexpr float kHorizonDepth = 150.0f;
-    float depth = 2400.0f / (std::fabs(dy) + 2400.0f / kHorizonDepth);
-    float side = (x - kCentreX) * depth / 160.0f;
+    constexpr float kScale = 8000.0f, kHorizonDepth = 160.0f;
+    float depth = kScale / (std::fabs(dy) + kScale / kHorizonDepth);
+    float side = (x - kCentreX) * depth / 100.0f;
     *u = 128.0f + side;
     *v = dy > 0 ? depth : 2.0f * kHorizonDepth - depth;
 }
