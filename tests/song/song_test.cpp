@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,38 @@ TEST(SongFile, BothPlayersLoadItAsFastTracker2AndAgreeOnItsLength) {
     EXPECT_NEAR(xmpSeconds, mptSeconds, 0.01 * mptSeconds);
     EXPECT_GT(mptSeconds, 5 * 60.0);
     EXPECT_LT(mptSeconds, 6 * 60.0);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+}
+
+// No clicks from the samples themselves: sounds start and end near zero, and a loop's last frame leads into
+// its first as smoothly as neighbouring frames follow each other elsewhere in the loop.
+TEST(SongFile, SamplesStartEndAndLoopWithoutClicks) {
+    const std::vector<uint8_t> bytes = readFile(kSongPath);
+    xmp_context ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())), 0);
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    for (int i = 0; i < info.mod->smp; ++i) {
+        const xmp_sample& s = info.mod->xxs[i];
+        ASSERT_TRUE(s.flg & XMP_SAMPLE_16BIT) << s.name;
+        ASSERT_GT(s.len, 2) << s.name;
+        auto frame = [&](int k) {
+            int16_t v;
+            std::memcpy(&v, s.data + 2 * k, 2);
+            return static_cast<int>(v);
+        };
+        EXPECT_LT(std::abs(frame(0)), 1000) << s.name << ": starts with a step";
+        if (!(s.flg & XMP_SAMPLE_LOOP)) {
+            EXPECT_LT(std::abs(frame(s.len - 1)), 200) << s.name << ": ends with a step";
+            continue;
+        }
+        int largestStep = 0;
+        for (int k = s.lps + 1; k < s.lpe; ++k)
+            largestStep = std::max(largestStep, std::abs(frame(k) - frame(k - 1)));
+        EXPECT_LE(std::abs(frame(s.lps) - frame(s.lpe - 1)), largestStep)
+            << s.name << ": the loop seam clicks";
+    }
     xmp_release_module(ctx);
     xmp_free_context(ctx);
 }

@@ -116,7 +116,7 @@ struct HitAt {
 constexpr uint8_t kVolumeSlideDownFast = 0x6F;
 
 // Master level in 64ths applied to every note volume: keeps the loudest hits under -1 dBFS.
-constexpr int kMasterLevel = 48;
+constexpr int kMasterLevel = 44;
 
 class Score {
   public:
@@ -155,11 +155,11 @@ void drums(Score& sc, int pos, const Section& s) {
                 break;
             case Drums::Four:
                 if (row % 4 == 0) sc.put(pos, row, kChKick, xm::kMiddleC, kKick, 64);
-                if (inBar == 8) sc.put(pos, row, kChSnare, xm::kMiddleC, kClap, 50);
+                if (inBar == 8) sc.put(pos, row, kChSnare, xm::kMiddleC, kClap, 60);
                 if (row % 4 == 2) {
-                    sc.put(pos, row, kChHat, xm::kMiddleC, inBar == 14 ? kHatOpen : kHatClosed, 34);
+                    sc.put(pos, row, kChHat, xm::kMiddleC, inBar == 14 ? kHatOpen : kHatClosed, 44);
                 } else if (row % 2 == 1) {
-                    sc.put(pos, row, kChHat, xm::kMiddleC, kHatClosed, 12);
+                    sc.put(pos, row, kChHat, xm::kMiddleC, kHatClosed, 18);
                 }
                 break;
             case Drums::Drive: {
@@ -168,7 +168,7 @@ void drums(Score& sc, int pos, const Section& s) {
                     sc.put(pos, row, kChKick, xm::kMiddleC, kKick, 64);
                 if (inBar == 8) sc.put(pos, row, kChSnare, xm::kMiddleC, kSnare, 56);
                 sc.put(pos, row, kChHat, xm::kMiddleC, row % 4 == 2 ? kHatOpen : kHatClosed,
-                       row % 2 == 0 ? 26 : 12);
+                       row % 2 == 0 ? 36 : 16);
                 break;
             }
             case Drums::Half:
@@ -243,7 +243,7 @@ void lead(Score& sc, int pos, const Section& s) {
     if (!s.lead) return;
     for (const MelodyNote& m : *s.lead) {
         if (m.row >= s.endRow) break;
-        sc.put(pos, m.row, kChLead, m.note, kLead, 44);
+        sc.put(pos, m.row, kChLead, m.note, kLead, 54);
         const int end = m.row + m.length - 1;  // release one row before the next note
         if (end < kRows && m.length > 2) sc.off(pos, end, kChLead);
     }
@@ -305,19 +305,20 @@ void hit(Score& sc, int pos, const Section& s, const HitAt& h, bool& padSounding
         case Hit::Pickup:  // a breath on the row before, then kick, snare and stab
             sc.clear(pos, h.row - 1, kChHat);
             sc.clear(pos, h.row - 1, kChBass);
+            if (sc.at(pos, h.row, kChLead).note == xm::kKeyOff)
+                sc.clear(pos, h.row, kChLead);  // lead ties over
             sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 56);
             sc.put(pos, h.row, kChSnare, xm::kMiddleC, kSnare, 44);
-            sc.put(pos, h.row, kChStab, note(chordAt(s, h.row + 1).root, 3) + 12, kStab, 60);
+            sc.put(pos, h.row, kChStab, note(chordAt(s, h.row + 1).root, 3) + 12, kStab, 52);
             break;
         case Hit::Beat:
             sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 64);
-            sc.put(pos, h.row, kChSnare, xm::kMiddleC, kClap, 56);
-            sc.put(pos, h.row, kChStab, stabNote, kStab, 50);
+            sc.put(pos, h.row, kChSnare, xm::kMiddleC, kClap, 64);
+            sc.put(pos, h.row, kChStab, stabNote, kStab, 60);
             break;
         case Hit::Fill:
-            sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 44);
-            sc.put(pos, h.row, kChSnare, xm::kMiddleC, kSnare, 40);
-            sc.put(pos, h.row, kChPerc, xm::kMiddleC + 12 - (h.row % 16) / 2, kTom, 40);
+            sc.put(pos, h.row, kChSnare, xm::kMiddleC, kSnare, 58);
+            sc.put(pos, h.row, kChPerc, xm::kMiddleC + 12 - (h.row % 16) / 2, kTom, 56);
             break;
         case Hit::Rest:
             rest(sc, pos, h.row, std::min(kRows, h.row + 8), padSounding);

@@ -24,7 +24,9 @@ std::vector<float> frames(double seconds, double rate) {
     return std::vector<float>(static_cast<size_t>(seconds * rate));
 }
 
+// A sound played once: a few frames of fade at both ends keep it from starting or stopping with a step.
 xm::Sample oneShot(const char* name, std::vector<float> signal, int relativeNote, double peak = 0.97) {
+    fadeIn(signal, 16);
     fadeOut(signal, 64);
     xm::Sample s;
     s.name = name;
@@ -56,9 +58,9 @@ xm::Instrument kick() {
     double phase = 0.0;
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = i / kDrumRate;
-        const double freq = 46.0 + 120.0 * std::exp(-t / 0.03) + 40.0 * std::exp(-t / 0.006);
+        const double freq = 50.0 + 120.0 * std::exp(-t / 0.03) + 40.0 * std::exp(-t / 0.006);
         phase += freq / kDrumRate;
-        const double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.22);
+        const double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.16);
         const double click = clickFilter.lowpass(noise.next()) * std::exp(-t / 0.004);
         x[i] = static_cast<float>(std::tanh(1.6 * body + 0.8 * click));
     }
@@ -89,13 +91,13 @@ xm::Instrument clap() {
     StateVariable filter(kDrumRate, 0.5);
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = i / kDrumRate;
-        double env = std::exp(-std::max(0.0, t - 0.027) / 0.13) * (t >= 0.027);
+        double env = std::exp(-std::max(0.0, t - 0.027) / 0.16) * (t >= 0.027);
         for (int burst = 0; burst < 3; ++burst) {
             const double start = 0.009 * burst;
             if (t >= start) env += std::exp(-(t - start) / 0.005) * (t < 0.027 ? 1.0 : 0.0);
         }
         filter.step(noise.next(), 1150.0);
-        x[i] = static_cast<float>(filter.band() * env);
+        x[i] = static_cast<float>(std::tanh(8.0 * filter.band()) * env);  // saturated: a denser clap
     }
     fadeIn(x, 24);
     return single("clap", oneShot("clap", x, kDrumNote));
@@ -117,7 +119,7 @@ std::vector<float> metal(double seconds, double decay, uint32_t seed, double cut
         }
         filter.step(static_cast<float>(0.12 * sum + 0.8 * noise.next()), cutoff);
         const double env = std::exp(-t / decay);
-        x[i] = static_cast<float>(filter.high() * env);
+        x[i] = static_cast<float>(std::tanh(2.5 * filter.high()) * env);  // saturated: denser, louder
     }
     fadeIn(x, 8);
     return x;
@@ -206,14 +208,14 @@ xm::Sample detunedSaws(const char* name, int loopPeriods, std::vector<std::pair<
 
 xm::Instrument pad() {
     xm::Instrument ins =
-        single("pad", detunedSaws("pad", 128, {{127, 1.0}, {128, 0.8}, {129, 1.0}, {256, 0.25}}, 24, 5.0));
+        single("pad", detunedSaws("pad", 128, {{127, 1.0}, {128, 0.8}, {129, 1.0}, {256, 0.25}}, 28, 7.0));
     sustainEnvelope(ins, {{0, 0}, {30, 64}, {60, 56}}, 2, 500);
     return ins;
 }
 
 xm::Instrument lead() {
     xm::Instrument ins =
-        single("lead", detunedSaws("lead", 256, {{256, 1.0}, {257, 0.9}, {512, 0.2}}, 26, 9.0));
+        single("lead", detunedSaws("lead", 256, {{256, 1.0}, {257, 0.9}, {512, 0.2}}, 28, 12.0));
     sustainEnvelope(ins, {{0, 0}, {1, 64}, {10, 50}}, 2, 1800);
     ins.vibratoType = 0;
     ins.vibratoSweep = 40;
