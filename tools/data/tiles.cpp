@@ -12,26 +12,39 @@ namespace {
 
 constexpr int kTile = 256;
 
-// Block 1: veined marble, domain-warped noise; shown with its channels rotated, so the ramp runs through
-// hues that rotate into other good hues (navy to red, teal to magenta, gold to sea green).
-IndexedImage marbleTile() {
+// Block 1: embossed contour bands of a smooth, domain-warped noise height, four hues in turn, each band
+// lit as a terrace. Shown with its channels rotated, so the hues are picked to rotate into good ones
+// (blue to red, teal to violet, gold to sea green, coral to green).
+IndexedImage contourTile() {
     IndexedImage image(kTile, kTile);
-    setRamp(image.palette, 0, 256,
-            {{0.0f, {1, 2, 9}},
-             {0.25f, {4, 14, 30}},
-             {0.5f, {8, 38, 42}},
-             {0.72f, {50, 44, 14}},
-             {0.88f, {62, 56, 34}},
-             {1.0f, {63, 63, 58}}});
+    const Rgb hues[4] = {{12, 22, 60}, {8, 50, 44}, {62, 46, 10}, {60, 24, 20}};
+    for (int k = 0; k < 4; ++k) {
+        setRamp(image.palette, 64 * k, 64,
+                {{0.0f, mix(hues[k], {0, 0, 0}, 0.9f)},
+                 {0.75f, hues[k]},
+                 {1.0f, mix(hues[k], {63, 63, 63}, 0.45f)}});
+    }
+    Field height(kTile, kTile);
     for (int y = 0; y < kTile; ++y) {
         for (int x = 0; x < kTile; ++x) {
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            float wx = tileFbm(fx, fy, kTile, 4, 4, 11) * 60.0f;
-            float wy = tileFbm(fx, fy, kTile, 4, 4, 12) * 60.0f;
-            float f = tileFbm(fx + wx, fy + wy, kTile, 4, 5, 13);
-            float veins = 0.5f + 0.5f * std::sin(f * 18.0f + 2.0f * kPi * (fx + fy) / 256.0f * 2.0f);
-            float v = 0.15f + 0.55f * std::pow(veins, 3.0f) + 0.3f * (0.5f + 0.5f * f);
-            image.at(x, y) = static_cast<uint8_t>(ditherLevel(v, 256, x, y));
+            float wx = tileFbm(fx, fy, kTile, 2, 3, 11) * 40.0f;
+            float wy = tileFbm(fx, fy, kTile, 2, 3, 12) * 40.0f;
+            height.at(x, y) = tileFbm(fx + wx, fy + wy, kTile, 3, 3, 13) * 3.2f;
+        }
+    }
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            float h = height.at(x, y);
+            float band = std::floor(h * 2.0f);
+            float within = h * 2.0f - band;  // 0 at a band's lower edge, 1 at its upper edge
+            int hue = static_cast<int>(band) & 3;
+            float gx = height.wrapped(x + 1, y) - height.wrapped(x - 1, y);
+            float gy = height.wrapped(x, y + 1) - height.wrapped(x, y - 1);
+            float light = clamp01(0.5f - (gx * 0.6f + gy * 0.8f) * 12.0f);
+            float terrace = 0.35f + 0.65f * std::sqrt(clamp01(within * 4.0f));
+            float shade = clamp01(terrace * (0.3f + 0.6f * light) + 0.2f * smoothstep(0.85f, 1.0f, within));
+            image.at(x, y) = static_cast<uint8_t>(64 * hue + ditherLevel(shade, 64, x, y));
         }
     }
     return image;
@@ -262,7 +275,7 @@ IndexedImage kaleidoscopePicture() {
 }  // namespace
 
 void buildTiles(DataSet& set, TextRenderer& text) {
-    set.images[0] = marbleTile();
+    set.images[0] = contourTile();
     set.images[1] = ballTile();
     set.images[2] = woodTile();
     set.images[3] = plasmaTile();
