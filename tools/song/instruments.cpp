@@ -196,12 +196,17 @@ xm::Sample detunedSaws(const char* name, int loopPeriods, std::vector<std::pair<
             x, periods, maxHarmonic, [&](int h) { return gain * sawHarmonic(h, bright); }, offset);
         offset += 0.37;  // spread the oscillators' phases
     }
+    // A lead-in before the loop: its last period, faded in, so the sound starts from silence and runs
+    // into the loop without a seam.
+    std::vector<float> withHead(x.end() - kPeriod, x.end());
+    fadeIn(withHead, kPeriod);
+    withHead.insert(withHead.end(), x.begin(), x.end());
     xm::Sample s;
     s.name = name;
-    s.pcm = toPcm16(x);
+    s.pcm = toPcm16(withHead);
     s.relativeNote = kPitchedNote;
     s.loop = xm::LoopType::Forward;
-    s.loopStart = 0;
+    s.loopStart = kPeriod;
     s.loopLength = static_cast<uint32_t>(x.size());
     return s;
 }
