@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
     host::retraceInit(options.headless ? host::virtualClock() : host::realClock());
     host::installSongTriggers(options.screenshots, options.keys);
     int status = options.headless ? host::runHeadless(showMain)
-                                  : runWindowed(WindowOptions{options.fullscreen}, showMain);
+                                  : host::runWindowed(host::WindowOptions{options.fullscreen}, showMain);
     exitProgram(status);
 }

@@ -1,0 +1,134 @@
+// The whole program on the headless host, from the set-up menu to the last key of the exit prompt, with
+// small files of known content: a 42-order song of 4-row patterns, a data file and a font.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/loading.h"
+#include "test_files.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+// Runs korvex in `dir` with `args`; standard error goes to dir/stderr.txt.
+Run runProgram(const std::filesystem::path& dir, const std::string& args) {
+    std::string command = "cd '" + dir.string() + "' && '" KORVEX_PROGRAM "' " + args + " 2>stderr.txt";
+    Run run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> result;
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// The events of a trace whose text contains `needle`.
+std::vector<std::string> matching(const std::vector<std::string>& trace, const std::string& needle) {
+    std::vector<std::string> result;
+    for (const std::string& line : trace) {
+        if (line.find(needle) != std::string::npos) result.push_back(line);
+    }
+    return result;
+}
+
+TEST(WholeRun, FromSetUpToTheLastKeyOfThePrompt) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    Run run = runProgram(dir, "--headless --trace trace.jsonl");
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    // The loading messages in order, each a line of its own, then the prompt without a line break.
+    std::string expected;
+    for (const char* message : loadingMessages) expected += std::string("\u25A0 ") + message + "\n";
+    std::string dos = "C:";
+    for (char c : dir.string())
+        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(run.out, expected + dos + ">be a man like us.");
+
+    auto trace = lines(dir / "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    // The menu closed, mode 13h for the measurement, text mode for the loading screen, 13h for the show.
+    auto modes = matching(trace, "\"event\":\"mode\"");
+    ASSERT_GE(modes.size(), 4u);
+    EXPECT_NE(modes[0].find("\"mode\":19"), std::string::npos);
+    EXPECT_NE(modes[1].find("\"mode\":3"), std::string::npos);
+    EXPECT_NE(modes[2].find("\"mode\":19"), std::string::npos);
+    EXPECT_NE(modes.back().find("\"mode\":3"), std::string::npos);
+
+    // Every entry entered at its order position, in the timeline's order.
+    auto enters = matching(trace, "\"event\":\"enter\"");
+    const unsigned positions[] = {0, 4, 6, 10, 12, 16, 20, 22, 29, 29, 33, 35, 35, 37, 41};
+    ASSERT_EQ(enters.size(), 15u);
+    for (size_t i = 0; i < 15; ++i) {
+        EXPECT_NE(enters[i].find("\"order\":" + std::to_string(positions[i]) + ","), std::string::npos)
+            << enters[i];
+    }
+    EXPECT_NE(enters[8].find("flashWhite"), std::string::npos);
+    EXPECT_NE(enters[14].find("endPictureEffect"), std::string::npos);
+    // The end picture flashes in and lets go when the song loops back to order 0.
+    auto leaves = matching(trace, "\"event\":\"leave\"");
+    ASSERT_EQ(leaves.size(), 15u);
+    EXPECT_NE(leaves[14].find("\"order\":0,"), std::string::npos) << leaves[14];
+    auto flashes = matching(trace, "\"event\":\"flash\"");
+    ASSERT_EQ(flashes.size(), 3u);
+    EXPECT_NE(flashes[2].find("\"order\":41,"), std::string::npos);
+    EXPECT_NE(flashes[2].find("\"offset\":63,\"steps\":15"), std::string::npos);
+    EXPECT_NE(trace.back().find("\"event\":\"exit\",\"status\":0"), std::string::npos);
+}
+
+TEST(WholeRun, AKeyEndsTheShowAndThePromptConsumesIt) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    Run run = runProgram(dir, "--headless --key-at 12:0 --trace trace.jsonl");
+    ASSERT_EQ(run.status, 0);
+    auto trace = lines(dir / "trace.jsonl");
+    auto enters = matching(trace, "\"event\":\"enter\"");
+    ASSERT_EQ(enters.size(), 5u) << "the show ends in the effect of order 12";
+    EXPECT_EQ(matching(trace, "\"event\":\"leave\"").size(), 5u);
+    EXPECT_NE(run.out.find(">be a man like us."), std::string::npos);
+}
+
+TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    std::filesystem::remove(dir / "korvex.dat");
+    Run run = runProgram(dir, "--headless --data .");
+    EXPECT_EQ(run.status, 1);
+    auto err = lines(dir / "stderr.txt");
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_NE(err[0].find("korvex.dat"), std::string::npos);
+    EXPECT_NE(err[0].find("2264170"), std::string::npos);
+}
+
+TEST(WholeRun, OptionErrorsGiveUsageAndStatusTwo) {
+    auto dir = testfiles::freshDirectory();
+    for (const char* args : {"--bogus", "--screenshot 1:2", "--key-at x:1", "--data"}) {
+        Run run = runProgram(dir, args);
+        EXPECT_EQ(run.status, 2) << args;
+        std::ifstream err(dir / "stderr.txt");
+        std::stringstream text;
+        text << err.rdbuf();
+        EXPECT_NE(text.str().find("usage: korvex"), std::string::npos) << args;
+    }
+}
+
+}  // namespace
