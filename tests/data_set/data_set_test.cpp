@@ -356,7 +356,7 @@ TEST(Generator, TwoRunsWriteTheSameFilesAsTheBuild) {
 }
 
 TEST(Generator, BadArgumentsExitWithStatusTwo) {
-    for (const char* arguments : {"", "--bogus", "--export", "one two", "--export a b"}) {
+    for (const char* arguments : {"", "--bogus", "-x", "--export", "one two", "--export a b", "\"\""}) {
         EXPECT_EQ(runTool(arguments), 2) << "arguments: " << arguments;
     }
 }

@@ -55,8 +55,14 @@ int main(int argc, char** argv) {
         dir = args[0];
     } else if (args.empty()) {
         return badArgument("no output directory given");
+    } else if (args[0] == "--export" && args.size() == 1) {
+        return badArgument("--export needs a directory");
+    } else if (args.size() > 2 || (args.size() == 2 && args[0] != "--export")) {
+        return badArgument("too many arguments");
+    } else if (args[0].empty()) {
+        return badArgument("empty directory name");
     } else {
-        return badArgument("unexpected argument \"" + args.back() + "\"");
+        return badArgument("unknown option \"" + args[0] + "\"");
     }
     auto start = std::chrono::steady_clock::now();
     auto progress = [](const std::string& line) {
