@@ -274,6 +274,38 @@ TEST(XmWriter, LibopenmptReadsOrdersRowsAndNotesAsFastTracker2) {
     EXPECT_NEAR(mod.get_duration_seconds(), 5 * 2.5 * (63 / 140.0 + 97 / 125.0), 0.01);
 }
 
+// The smallest useful modules: one empty 1-row pattern, and an instrument without samples between two with
+// them (its header has no sample headers after it, so the next instrument must still be found).
+TEST(XmWriter, MinimalModulesAndSamplelessInstrumentsLoad) {
+    XmModule empty;
+    empty.channels = 2;
+    empty.orders = {0};
+    empty.patterns = {Pattern(1, 2)};
+    XmModule gap = smallModule();
+    Instrument silent;
+    silent.name = "silent";
+    gap.instruments.insert(gap.instruments.begin() + 1, silent);
+    for (const XmModule* m : {&empty, &gap}) {
+        const std::vector<uint8_t> b = korvex::xm::writeXm(*m);
+        std::ostringstream log;
+        openmpt::module mod(b, log);
+        EXPECT_EQ(mod.get_num_instruments(), static_cast<int32_t>(m->instruments.size()));
+        EXPECT_EQ(mod.get_metadata("warnings"), "");
+        xmp_context ctx = xmp_create_context();
+        ASSERT_EQ(xmp_load_module_from_memory(ctx, b.data(), static_cast<long>(b.size())), 0);
+        xmp_module_info info;
+        xmp_get_module_info(ctx, &info);
+        EXPECT_EQ(info.mod->ins, static_cast<int>(m->instruments.size()));
+        if (m == &gap) {
+            EXPECT_STREQ(info.mod->xxi[2].name, "tone");
+            EXPECT_EQ(info.mod->xxi[2].nsm, 2);
+            EXPECT_EQ(info.mod->xxs[1].len, 1000);  // the first sample of "tone"
+        }
+        xmp_release_module(ctx);
+        xmp_free_context(ctx);
+    }
+}
+
 // Values the format cannot hold are refused instead of written wrongly.
 TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
     const std::vector<std::pair<const char*, std::function<void(XmModule&)>>> cases = {
