@@ -17,15 +17,6 @@ float Field::wrapped(int x, int y) const {
     return at(x, y);
 }
 
-float Field::sampleWrapped(float x, float y) const {
-    float fx = std::floor(x), fy = std::floor(y);
-    int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-    float tx = x - fx, ty = y - fy;
-    float a = wrapped(ix, iy) + (wrapped(ix + 1, iy) - wrapped(ix, iy)) * tx;
-    float b = wrapped(ix, iy + 1) + (wrapped(ix + 1, iy + 1) - wrapped(ix, iy + 1)) * tx;
-    return a + (b - a) * ty;
-}
-
 void setColor(std::array<uint8_t, 768>& palette, int index, const Rgb& color) {
     auto to6 = [](float c) {
         return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(c)), 0, 63));

@@ -47,8 +47,6 @@ struct Field {
     float at(int x, int y) const { return v[static_cast<size_t>(y) * width + x]; }
     // Reads with wrap-around in both directions (tiles).
     float wrapped(int x, int y) const;
-    // Bilinear read with wrap-around.
-    float sampleWrapped(float x, float y) const;
 };
 
 // Fills palette entries first..first+count-1 with a smooth ramp through the stops (t from 0 to 1).

@@ -63,13 +63,12 @@ void buildFont(DataSet& set, TextRenderer& text) {
     setRamp(pal, kStarFirst, kStarCount, {{0.0f, {40, 0, 30}}, {1.0f, {63, 50, 63}}});
     // Line box: ascender to descender of the face at the chosen size, plus the outline rows.
     int bearing = 0, advance = 0;
-    TextMask probe = text.renderGlyph('M', kFace, kPixelSize, &bearing, &advance);
+    text.renderGlyph('M', kFace, kPixelSize, &bearing, &advance);
     int ascent = bearing + 2;     // cap height and a little room for accents
     int lineHeight = ascent + 6;  // descenders and the outline
     // The shade spans the x-height, where lower-case captions have most of their ink.
-    TextMask x = text.renderGlyph('x', kFace, kPixelSize, &bearing, &advance);
+    text.renderGlyph('x', kFace, kPixelSize, &bearing, &advance);
     int shadeTop = ascent - bearing + 1, shadeBottom = ascent + 1;
-    (void)x;
     for (int code = 33; code < 127; ++code) {
         TextMask mask = text.renderGlyph(static_cast<uint32_t>(code), kFace, kPixelSize, &bearing, &advance);
         if (mask.width == 0) continue;
@@ -90,7 +89,6 @@ void buildFont(DataSet& set, TextRenderer& text) {
     TextMask star = text.renderGlyph(0x2605, kFace, kPixelSize, &bearing, &advance);
     font.glyphs[0xFC] =
         shadeGlyph(star, ascent - bearing + 1, lineHeight, kStarFirst, kStarCount, shadeTop - 3, shadeBottom);
-    (void)probe;
 }
 
 }  // namespace gen

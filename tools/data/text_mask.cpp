@@ -41,9 +41,6 @@ struct TextRenderer::Impl {
             case Face::CondensedBold:
                 file = "DejaVuSansCondensed-Bold.ttf";
                 break;
-            case Face::MonoBold:
-                file = "DejaVuSansMono-Bold.ttf";
-                break;
         }
         std::string path = fontDirectory() + "/" + file;
         FT_Face loaded = nullptr;

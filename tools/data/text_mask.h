@@ -21,7 +21,7 @@ struct TextMask {
 };
 
 // The typefaces of fonts-dejavu-core that the pictures use.
-enum class Face { SansBold, Sans, SerifBold, SerifItalic, CondensedBold, MonoBold };
+enum class Face { SansBold, Sans, SerifBold, SerifItalic, CondensedBold };
 
 // A FreeType library with the faces loaded on demand. Throws std::runtime_error when a face is missing.
 class TextRenderer {
@@ -43,7 +43,7 @@ class TextRenderer {
     std::unique_ptr<Impl> impl_;
 };
 
-// The path of the directory with the DejaVu fonts.
+// The directory with the DejaVu fonts: $KORVEX_DEJAVU_DIR, else the one of fonts-dejavu-core.
 std::string fontDirectory();
 
 }  // namespace gen
