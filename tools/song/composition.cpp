@@ -112,8 +112,9 @@ struct HitAt {
     Hit kind;
 };
 
-// Volume column: slide the volume down by 15 on every tick but the first.
+// Volume column: slide the volume down by 15 (fast) or 1 (slow) on every tick but the first.
 constexpr uint8_t kVolumeSlideDownFast = 0x6F;
+constexpr uint8_t kVolumeSlideDownSlow = 0x61;
 
 // Master level in 64ths applied to every note volume: keeps the loudest hits under -1 dBFS.
 constexpr int kMasterLevel = 44;
@@ -259,6 +260,22 @@ void arp(Score& sc, int pos, const Section& s, int vol) {
             note(ch.third(), 5) + (ch.third() < ch.root ? 12 : 0)};
         const int i = (row / step) % 4;
         sc.put(pos, row, kChArp, tones[i], kPluck, vol - (i % 2) * 6);
+    }
+}
+
+// The music fades with the picture from `row` to the end of the position: new notes of the melodic
+// channels get quieter row by row and held notes slide down one volume step a tick.
+void fadeOut(Score& sc, int pos, int row) {
+    for (int r = row; r < kRows; ++r) {
+        for (int ch : {kChBass, kChPad, kChPad + 1, kChPad + 2, kChLead, kChArp}) {
+            xm::Cell& c = sc.at(pos, r, ch);
+            if (c.note != 0 && c.note != xm::kKeyOff && c.volume >= 0x10 && c.volume <= 0x50) {
+                const int left = kRows - r, span = kRows - row + 1;
+                c.volume = static_cast<uint8_t>(0x10 + (c.volume - 0x10) * left / span);
+            } else if (c.volume == 0) {
+                c.volume = kVolumeSlideDownSlow;
+            }
+        }
     }
 }
 
@@ -468,6 +485,7 @@ xm::XmModule composeSong() {
         lead(sc, pos, s);
         arp(sc, pos, s, pos <= 4 ? 22 : 28);
         if (pos == 5 || pos == 15 || pos == 28 || pos == 36) riser(sc, pos);
+        if (s.endRow < kRows) fadeOut(sc, pos, s.endRow);
         std::vector<HitAt> list = hitsOf(pos);
         std::stable_sort(list.begin(), list.end(),
                          [](const HitAt& a, const HitAt& b) { return a.row < b.row; });
