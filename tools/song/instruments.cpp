@@ -220,7 +220,7 @@ xm::Instrument pad() {
 
 xm::Instrument lead() {
     xm::Instrument ins =
-        single("lead", detunedSaws("lead", 256, {{256, 1.0}, {257, 0.9}, {512, 0.2}}, 28, 12.0));
+        single("lead", detunedSaws("lead", 256, {{256, 1.0}, {257, 0.9}, {512, 0.2}}, 26, 12.0));
     sustainEnvelope(ins, {{0, 0}, {1, 64}, {10, 50}}, 2, 1800);
     ins.vibratoType = 0;
     ins.vibratoSweep = 40;
