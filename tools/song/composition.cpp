@@ -240,13 +240,14 @@ void pads(Score& sc, int pos, const Section& s, bool& sounding, int vol) {
     }
 }
 
-void lead(Score& sc, int pos, const Section& s) {
+// The melody on `channel`, transposed by `shift` semitones.
+void lead(Score& sc, int pos, const Section& s, int channel = kChLead, int shift = 0, int vol = 54) {
     if (!s.lead) return;
     for (const MelodyNote& m : *s.lead) {
         if (m.row >= s.endRow) break;
-        sc.put(pos, m.row, kChLead, m.note, kLead, 54);
+        sc.put(pos, m.row, channel, m.note + shift, kLead, vol);
         const int end = m.row + m.length - 1;  // release one row before the next note
-        if (end < kRows && m.length > 2) sc.off(pos, end, kChLead);
+        if (end < kRows && m.length > 2) sc.off(pos, end, channel);
     }
 }
 
@@ -483,6 +484,7 @@ xm::XmModule composeSong() {
         bass(sc, pos, s);
         pads(sc, pos, s, padSounding, quiet ? 40 : 30);
         lead(sc, pos, s);
+        if (pos >= 37 && pos <= 40) lead(sc, pos, s, kChFx, -12, 34);  // the climax doubles the hook
         arp(sc, pos, s, pos <= 4 ? 22 : 28);
         if (pos == 5 || pos == 15 || pos == 28 || pos == 36) riser(sc, pos);
         if (s.endRow < kRows) fadeOut(sc, pos, s.endRow);
