@@ -13,6 +13,7 @@
 #include "core/show_exit.h"
 #include "core/timeline.h"
 #include "gfx/font.h"
+#include "gfx/plasma.h"
 #include "platform/music.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
@@ -68,6 +69,10 @@ int showMain() {
     // Mode 13h, the font and the first palette (nothing reaches the DAC until the first fade).
     setVideoMode(0x13);
     loadCaptionFont();
+    // The landscape's height and shade maps, the same in every run: the first corner starts at 64.
+    plasmaMap[0] = 64;
+    generatePlasma(0, 0, 255, 255);
+    shadePlasma();
     std::memcpy(targetPalette, fontPalette, 768);
     std::memcpy(currentPalette, targetPalette, 768);
 

@@ -24,10 +24,10 @@ const TimelineEntry effectTimeline[16] = {
     {4, 0, placeholder<4, 5>, "placeholder"},     // picture in flashing bands
     {6, 0, placeholder<6, 9>, "placeholder"},     // blob field in the 256x480 mode
     {10, 0, placeholder<10, 11>, "placeholder"},  // credits
-    {12, 0, placeholder<12, 15>, "placeholder"},  // landscape flight
+    {12, 0, landscapeEffect, "landscapeEffect"},
     {16, 0, placeholder<16, 19>, "placeholder"},  // kaleidoscope
     {20, 0, placeholder<20, 21>, "placeholder"},  // warped picture scroll
-    {22, 0, placeholder<22, 28>, "placeholder"},  // storyboard
+    {22, 0, storyboardEffect, "storyboardEffect"},
     {29, 0, flashWhite, "flashWhite"},
     {29, 0, placeholder<29, 32>, "placeholder"},  // warped scroll of two pictures
     {33, 0, placeholder<33, 34>, "placeholder"},  // greetings

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// Positions 12 to 15: a low flight over the shaded plasma landscape with trails and two figures.
+void landscapeEffect();
+
+// Positions 22 to 28: a full picture, then picture pieces and small pictures appearing on the beats.
+void storyboardEffect();
+
 // Positions 41 on: the closing picture, held until the song moves back or a key is pressed.
 void endPictureEffect();
 
