@@ -32,6 +32,7 @@ class SoundLibrary : public testing::Test {
         xm::writeXmFile(songPath, timingSong());
     }
     void TearDown() override {
+        if (song != nullptr) musicFreeSong(song);
         musicClose();
         host::setAudioTap({});
         host::setAudioOutput(nullptr);
@@ -57,6 +58,7 @@ class SoundLibrary : public testing::Test {
     }
 
     ScratchDir scratch;
+    FakeOutput output;  // a device, for the tests that install it; outlives TearDown's close
     std::string songPath;
     SongModule* song = nullptr;
     uint64_t startDots = 0;
@@ -114,6 +116,7 @@ TEST_F(SoundLibrary, SongNeedsInitAndPlayBeforeItHasAPlace) {
     EXPECT_EQ(musicStopSong(song), kMusicOk);
     EXPECT_EQ(musicGetPlayInfo(&info), kMusicErrorNoSong);
     EXPECT_EQ(musicFreeSong(song), kMusicOk);
+    song = nullptr;
 }
 
 // Silent: the song follows the retrace clock through its orders, rows, speeds and tempi, and after its
@@ -152,7 +155,6 @@ TEST_F(SoundLibrary, SilentSongFollowsTheRetraceClockAndLoops) {
 // A device: the place is that of the frames the device has played, rendered minus still held, to the
 // block; the clock does not move it.
 TEST_F(SoundLibrary, DevicePlaceIsRenderedMinusQueued) {
-    FakeOutput output;
     host::setAudioOutput(&output);
     musicConfig.mixRate = 48000;
     startSong();
@@ -186,7 +188,6 @@ TEST_F(SoundLibrary, DevicePlaceIsRenderedMinusQueued) {
 }
 
 TEST_F(SoundLibrary, DeviceSettingsReachTheOutputOrNone) {
-    FakeOutput output;
     output.names = {"one", "two"};
     host::setAudioOutput(&output);
     struct Case {
@@ -224,7 +225,6 @@ TEST_F(SoundLibrary, DeviceSettingsReachTheOutputOrNone) {
 
 // A device that will not open: one line on standard error, and the show keeps its timing, silently.
 TEST_F(SoundLibrary, DeviceThatFailsFallsBackToTheClock) {
-    FakeOutput output;
     output.openSucceeds = false;
     host::setAudioOutput(&output);
     testing::internal::CaptureStderr();
@@ -249,6 +249,7 @@ TEST_F(SoundLibrary, EightBitOutputIsQuantised) {
         EXPECT_EQ(heard.size(), framesByClock(44100));
         musicStopSong(song);
         musicFreeSong(song);
+        song = nullptr;
         musicClose();
         host::setAudioTap({});
         return heard;
@@ -311,7 +312,6 @@ TEST_F(SoundLibraryDeathTest, ErrorRoutineClosesPrintsAndExits255) {
     for (auto [code, message] : cases) {
         EXPECT_EXIT(
             {
-                FakeOutput output;
                 output.announceClose = true;
                 host::setAudioOutput(&output);
                 musicInit();
