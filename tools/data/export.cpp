@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "landscape_preview.h"
 #include "platform/png_file.h"
 #include "text_mask.h"
 
@@ -310,6 +311,7 @@ void exportDataSet(const DataSet& set, const std::string& dir, const Progress& p
     progress("exporting previews of the ball and the captions");
     keep("preview_ball", ballFrame(set, 40, 1.4f, 1.7f, 120));
     keep("preview_ball_small", ballFrame(set, 200, 0.23f * 90, 0.12f * 90, 85));
+    keep("preview_landscape", landscapeFrame(set, 200));
     keep("preview_poem", captionFrame(set, {{86, "violence is blue"}}, false));
     keep("preview_credits", captionFrame(set,
                                          {{30,

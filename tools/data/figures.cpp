@@ -1,6 +1,7 @@
 // Block 10: the landscape's palette and the two figures cut from it. Colours 0 to 64 are the ground's
-// shades, dark to light (the ball shows 0 to 63 with rotated channels, where the greens and sands turn to
-// blues and aquas); the figures are drawn in 65 to 255 on colour 0 inside their rectangles.
+// shades, night-blue ice from dark to light (the ball shows 0 to 63 with rotated channels, where the
+// blues turn to warm reds and pinks); the figures are drawn in 65 to 255 on colour 0 inside their
+// rectangles.
 #include <algorithm>
 
 #include "characters.h"
@@ -30,11 +31,11 @@ void buildFigures(DataSet& set) {
     IndexedImage image(320, 200);
     auto& pal = image.palette;
     setRamp(pal, 0, 65,
-            {{0.0f, {0, 0, 2}},
-             {0.25f, {4, 12, 6}},
-             {0.5f, {14, 26, 8}},
-             {0.75f, {40, 36, 18}},
-             {1.0f, {60, 56, 46}}});
+            {{0.0f, {0, 0, 4}},
+             {0.3f, {4, 10, 24}},
+             {0.6f, {14, 30, 44}},
+             {0.85f, {36, 50, 58}},
+             {1.0f, {56, 62, 63}}});
     // Zorbi (figure A): body, eye whites, dark, accent.
     setRamp(pal, 65, 32, {{0.0f, {2, 12, 2}}, {0.6f, {18, 46, 10}}, {1.0f, {50, 63, 30}}});
     setRamp(pal, 97, 8, {{0.0f, {40, 40, 44}}, {1.0f, {63, 63, 63}}});
