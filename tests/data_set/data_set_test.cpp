@@ -355,6 +355,30 @@ TEST(Generator, TwoRunsWriteTheSameFilesAsTheBuild) {
     std::filesystem::remove_all(base);
 }
 
+TEST(Generator, ExportWritesEveryPictureAndTheContactSheet) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("korvex_export_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(runTool("--export \"" + dir.string() + "\""), 0);
+    std::vector<std::string> names = {"contact_sheet", "font", "ball_tables"};
+    for (int block = 1; block <= 26; ++block) {
+        char name[16];
+        std::snprintf(name, sizeof name, block <= 21 ? "block%02d" : "warp%02d", block);
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        std::vector<uint8_t> png = readFile(dir / (name + ".png"));
+        ASSERT_GT(png.size(), 8u) << name;
+        EXPECT_EQ(png[1], 'P') << name;
+        EXPECT_EQ(png[2], 'N') << name;
+        EXPECT_EQ(png[3], 'G') << name;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Generator, BadArgumentsExitWithStatusTwo) {
     for (const char* arguments : {"", "--bogus", "-x", "--export", "one two", "--export a b", "\"\""}) {
         EXPECT_EQ(runTool(arguments), 2) << "arguments: " << arguments;
