@@ -104,6 +104,7 @@ enum class Hit {
     Pickup,  // stab on the sixteenth before a beat
     Beat,    // the beat after a pickup: kick, clap and stab
     Fill,    // snare and tom of a drum fill
+    Call,    // the storyboard's dialogue: soft kick, stab and a bell on a chord tone
     Rest,    // everything stops
 };
 
@@ -264,6 +265,11 @@ void arp(Score& sc, int pos, const Section& s, int vol) {
     }
 }
 
+// A falling tom run over the last four rows, into a big hit at the next position.
+void tomFill(Score& sc, int pos) {
+    for (int k = 0; k < 4; ++k) sc.put(pos, 60 + k, kChPerc, xm::kMiddleC + 7 - 3 * k, kTom, 36 + 4 * k);
+}
+
 // The music fades with the picture from `row` to the end of the position: new notes of the melodic
 // channels get quieter row by row and held notes slide down one volume step a tick.
 void fadeOut(Score& sc, int pos, int row) {
@@ -338,6 +344,13 @@ void hit(Score& sc, int pos, const Section& s, const HitAt& h, bool& padSounding
             sc.put(pos, h.row, kChSnare, xm::kMiddleC, kSnare, 58);
             sc.put(pos, h.row, kChPerc, xm::kMiddleC + 12 - (h.row % 16) / 2, kTom, 56);
             break;
+        case Hit::Call: {
+            sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 56);
+            sc.put(pos, h.row, kChStab, stabNote, kStab, 44);
+            const int tone = (h.row / 8) % 2 == 1 ? ch.fifth() : ch.third();
+            sc.put(pos, h.row, kChPerc, note(tone, 5), kBell, 44);
+            break;
+        }
         case Hit::Rest:
             rest(sc, pos, h.row, std::min(kRows, h.row + 8), padSounding);
             break;
@@ -434,15 +447,15 @@ std::vector<HitAt> hitsOf(int pos) {
         case 22:
             return hits({0, 4}, Hit::Big);
         case 23:
-            return hits({8, 24, 40, 56}, Hit::Normal);
+            return hits({8, 24, 40, 56}, Hit::Call);
         case 24:
-            return hits({16}, Hit::Rest) + hits({24, 40, 56}, Hit::Normal);
+            return hits({16}, Hit::Rest) + hits({24, 40, 56}, Hit::Call);
         case 25:
-            return hits({8, 24, 40, 56}, Hit::Normal) + hits({16, 32, 48}, Hit::Rest);
+            return hits({8, 24, 40, 56}, Hit::Call) + hits({16, 32, 48}, Hit::Rest);
         case 26:
-            return hits({0, 16, 32, 48}, Hit::Rest) + hits({8, 24, 40, 56}, Hit::Normal);
+            return hits({0, 16, 32, 48}, Hit::Rest) + hits({8, 24, 40, 56}, Hit::Call);
         case 27:
-            return hits({0}, Hit::Rest) + hits({8, 24, 40, 56}, Hit::Normal);
+            return hits({0}, Hit::Rest) + hits({8, 24, 40, 56}, Hit::Call);
         case 28:
             return hits({8, 24, 40}, Hit::Normal);
         case 29:
@@ -488,6 +501,7 @@ xm::XmModule composeSong() {
         arp(sc, pos, s, pos <= 4 ? 22 : 28);
         if (pos == 5 || pos == 15 || pos == 28 || pos == 36) riser(sc, pos);
         if (s.endRow < kRows) fadeOut(sc, pos, s.endRow);
+        if (pos == 7 || pos == 13 || pos == 20 || pos == 28 || pos == 30 || pos == 34) tomFill(sc, pos);
         std::vector<HitAt> list = hitsOf(pos);
         std::stable_sort(list.begin(), list.end(),
                          [](const HitAt& a, const HitAt& b) { return a.row < b.row; });
