@@ -95,7 +95,8 @@ void drawMenu(const MenuState& menu) {
         putText(kLabelColumn, y, labels[i], kValueColumn - kLabelColumn, attr);
         putCell(kValueColumn - 2, y, 0x11, attr);  // left-pointing triangle
         putText(kValueColumn, y, values[i], kValueWidth, attr);
-        putCell(kValueColumn + kValueWidth + 1, y, 0x10, attr);  // right-pointing triangle
+        int valueEnd = std::min(static_cast<int>(values[i].size()), kValueWidth);
+        putCell(kValueColumn + valueEnd + 1, y, 0x10, attr);  // right-pointing triangle
     }
     // Key help: arrows in code page 437.
     putText(kBoxLeft + 3, kBoxTop + kBoxHeight - 2,
