@@ -34,7 +34,7 @@ constexpr int note(int semitone, int octave) {
 // Pitch classes.
 enum : int { C = 0, Cs = 1, D = 2, E = 4, F = 5, G = 7, A = 9, Bb = 10 };
 
-// A chord: root pitch class and third.
+// A chord: root pitch class, minor or major third, perfect fifth.
 struct Chord {
     int root;
     bool minor;
@@ -101,7 +101,7 @@ enum class Hit {
     Small,   // tom and a quiet stab
     Normal,  // kick and stab
     Big,     // crash, impact, kick and a loud stab
-    Pickup,  // stab on the sixteenth before a beat
+    Pickup,  // kick, snare and stab on the sixteenth before a beat
     Beat,    // the beat after a pickup: kick, clap and stab
     Fill,    // snare and tom of a drum fill
     Call,    // the storyboard's dialogue: soft kick, stab and a bell on a chord tone
@@ -118,7 +118,7 @@ constexpr uint8_t kVolumeSlideDownFast = 0x6F;
 constexpr uint8_t kVolumeSlideDownSlow = 0x61;
 
 // Master level in 64ths applied to every note volume: keeps the loudest hits under -1 dBFS.
-constexpr int kMasterLevel = 44;
+constexpr int kMasterLevel = 47;
 
 class Score {
   public:
@@ -321,10 +321,10 @@ void hit(Score& sc, int pos, const Section& s, const HitAt& h, bool& padSounding
             sc.put(pos, h.row, kChStab, stabNote, kStab, 48);
             break;
         case Hit::Big:
-            sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 64);
+            sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 56);
             sc.put(pos, h.row, kChCymbal, xm::kMiddleC, kCrash, 50);
-            sc.put(pos, h.row, kChImpact, xm::kMiddleC, kImpact, 56);
-            sc.put(pos, h.row, kChStab, stabNote, kStab, 58);
+            sc.put(pos, h.row, kChImpact, xm::kMiddleC, kImpact, 46);
+            sc.put(pos, h.row, kChStab, stabNote, kStab, 54);
             break;
         case Hit::Pickup:  // a breath on the row before, then kick, snare and stab
             sc.clear(pos, h.row - 1, kChHat);
