@@ -244,8 +244,15 @@ TEST_F(RenderedSong, PeaksStayUnderMinusOneDecibelAndEverySectionIsLoudEnough) {
     }
 }
 
-// Rests in the storyboard: after the rest row the song is far quieter than on the hit before it.
-TEST_F(RenderedSong, StoryboardRestsAreQuiet) {
+// Rests in the storyboard: after the rest row the song is far quieter than on the hit before it. Where
+// the picture fades out (15:57, 19:56, 36:49) the music fades too.
+TEST_F(RenderedSong, RestsAndFadesAreQuiet) {
+    const std::pair<int, int> fades[] = {{15, 57}, {19, 56}, {36, 49}};
+    for (const auto& [position, row] : fades) {
+        const double before = rms(span(position, row - 4).begin, span(position, row - 1).end);
+        const double end = rms(span(position, 61).begin, span(position, 63).end);
+        EXPECT_LT(decibels(end), decibels(before) - 10.0) << "fade at " << position << ":" << row;
+    }
     const std::pair<int, int> rests[] = {{24, 16}, {25, 16}, {25, 32}, {25, 48}, {26, 0},
                                          {26, 16}, {26, 32}, {26, 48}, {27, 0}};
     for (const auto& [position, row] : rests) {
