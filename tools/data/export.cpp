@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "landscape_preview.h"
 #include "platform/png_file.h"
+#include "previews.h"
 #include "text_mask.h"
 
 namespace gen {
@@ -117,112 +117,6 @@ IndexedImage ballPicture(const DataSet& set, const IndexedImage& texture) {
             int s2 = set.sphereRemap[static_cast<size_t>(s1)] & 0xFFFF;
             out.at(x + 160, row) = texture.pixels[static_cast<size_t>(s2)];
         }
-    }
-    return out;
-}
-
-// A frame of the bump-mapped ball as the effect draws it: block 5's heights (its palette area read as a
-// grey ramp), the light spot, the ball's two tables, block 10's palette with channels rotated in 0 to 63,
-// and figure A pasted over it.
-IndexedImage ballFrame(const DataSet& set, int scroll, float phaseX, float phaseY, int radius) {
-    const IndexedImage& heights = set.images[4];
-    std::vector<uint8_t> h(778 + heights.pixels.size(), 0);
-    for (int c = 0; c < 256; ++c) {
-        for (int k = 0; k < 3; ++k) h[10 + 3 * static_cast<size_t>(c) + k] = static_cast<uint8_t>(c);
-    }
-    std::copy(heights.pixels.begin(), heights.pixels.end(), h.begin() + 778);
-    int lx = static_cast<int>(std::lround(120.0 * std::cos(phaseX)));
-    int ly = static_cast<int>(std::lround(100.0 * std::cos(phaseY)));
-    int light = ((ly & 0xFF) << 8) + (lx & 0xFF);
-    std::vector<uint8_t> texture(65536);
-    size_t s = 0;
-    for (int y = 0; y < 255; ++y) {
-        for (int x = 0; x < 255; ++x, ++s) {
-            int a = (h[s] - h[s + 1]) & 0xFF, b = (h[s] - h[s + 256]) & 0xFF;
-            int index = (b * 256 + a + y * 256 + x + light) & 0xFFFF;
-            int tx = index & 0xFF, ty = index >> 8;
-            double d = std::sqrt(static_cast<double>((tx - 128) * (tx - 128) + (ty - 128) * (ty - 128)));
-            texture[static_cast<size_t>(y) * 256 + x] =
-                static_cast<uint8_t>(std::max(0, 63 - static_cast<int>(std::nearbyint(63.0 * d / 130.0))));
-        }
-        texture[static_cast<size_t>(y) * 256 + 255] = texture[static_cast<size_t>(y) * 256 + 254];
-    }
-    std::copy(texture.begin() + 254 * 256, texture.begin() + 255 * 256, texture.begin() + 255 * 256);
-    const IndexedImage& figures = set.images[9];
-    IndexedImage out(320, 200);
-    out.palette = figures.palette;
-    for (int c = 0; c < 64; ++c) {
-        out.palette[3u * c] = figures.palette[3u * c + 2];
-        out.palette[3u * c + 1] = figures.palette[3u * c];
-        out.palette[3u * c + 2] = figures.palette[3u * c + 1];
-    }
-    int i = scroll & 0xFF, d = (-scroll) & 0xFF, j = scroll & 0xFF;
-    for (int y = 1 - radius; y < radius; ++y) {
-        int row = y + 100;
-        if (row < 0 || row > 199) continue;
-        int w = std::max(1, static_cast<int>(1.15 * std::sqrt(static_cast<double>(radius * radius - y * y))));
-        int rowTex = set.sphereShape[static_cast<size_t>(((y + radius) * 256) / (2 * radius))] * 256;
-        int step = 16777216 / (2 * w);
-        int u = 0;
-        for (int x = -w; x < w; ++x, u += step) {
-            if (x + 160 < 0 || x + 160 > 319) continue;
-            int k = set.sphereShape[static_cast<size_t>(u >> 16)] >> 1;
-            int s1 = set.sphereRemap[static_cast<size_t>(k + i + rowTex)] + d;
-            int s2 = set.sphereRemap[static_cast<size_t>(s1)] + j;
-            out.at(x + 160, row) = texture[static_cast<size_t>(s2 & 0xFFFF)];
-        }
-    }
-    for (int y = 0; y < 158; ++y) {
-        for (int x = 0; x < 113; ++x) {
-            uint8_t c = figures.at(79 + x, 21 + y);
-            if (c != 0) out.at(103 + x, 21 + y) = c;
-        }
-    }
-    return out;
-}
-
-// Captions over the turning picture as the poem, credits and greetings show them (picture unturned, at its
-// middle size), in the font's palette with the picture's five shades.
-IndexedImage captionFrame(const DataSet& set, const std::vector<std::pair<int, std::string>>& centred,
-                          bool greetings) {
-    const IndexedImage& picture = set.images[6];
-    const FontData& font = set.font;
-    IndexedImage out(320, 200);
-    out.palette = font.palette;
-    std::copy(picture.palette.begin() + 48, picture.palette.begin() + 63, out.palette.begin() + 48);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            int tx = (x - 160) * 256 / 212 + 128, ty = (y - 100) * 240 / 190 + 120;
-            if (tx >= 0 && tx < 256 && ty >= 0 && ty < 240) out.at(x, y) = picture.at(tx, ty);
-        }
-    }
-    auto glyph = [&](unsigned char code, int x, int y) {
-        const FontGlyph& g = font.glyphs[code];
-        for (int gy = 0; gy < g.height; ++gy) {
-            for (int gx = 0; gx < g.width; ++gx) {
-                uint8_t c = g.pixels[static_cast<size_t>(gy) * g.width + gx];
-                if (c != 0 && x + gx >= 0 && x + gx < 320 && y + gy < 200) out.at(x + gx, y + gy) = c;
-            }
-        }
-    };
-    auto drawText = [&](const std::string& text, int x, int y) {
-        for (unsigned char ch : text) {
-            if (ch == ' ') {
-                x += 5;
-                continue;
-            }
-            glyph(ch, x, y);
-            x += font.glyphs[ch].width + 1;
-        }
-    };
-    for (const auto& [y, text] : centred) {
-        int total = 0;
-        for (unsigned char ch : text) total += font.glyphs[ch].width + 2;
-        drawText(text, (320 - total) >> 1, y);
-    }
-    if (greetings) {
-        drawText("greetings", 95, 70);
-        drawText("to", 200, 70);
     }
     return out;
 }
