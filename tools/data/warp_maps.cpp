@@ -77,10 +77,11 @@ void planes(float x, float y, float* u, float* v) {
 }
 
 // Block 26: a tunnel: two texture widths around its wall (so the seam is a whole number of turns), depth
-// falling off with the distance from the centre.
+// falling off with the distance from the centre; the far end (inside 12 pixels) is held still rather
+// than sampled ever finer.
 void tunnel(float x, float y, float* u, float* v) {
     float dx = x - kCentreX, dy = (y - kCentreY) * 1.2f;
-    float r = std::max(std::hypot(dx, dy), 6.0f);
+    float r = std::max(std::hypot(dx, dy), 12.0f);
     float angle = std::atan2(dy, dx);
     *u = angle / (2.0f * kPi) * 512.0f;
     *v = 6144.0f / r;
