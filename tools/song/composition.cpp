@@ -185,7 +185,7 @@ void drums(Score& sc, int pos, const Section& s) {
 void bass(Score& sc, int pos, const Section& s) {
     for (int row = 0; row < s.endRow; ++row) {
         const int root = chordAt(s, row).root;
-        const int low = note(root, root >= G ? 1 : 2);  // keep the bass between G-1 and F#-2
+        const int low = note(root, root >= A ? 1 : 2);  // keep the bass between A-1 and G#-2
         const int inBar = row % 16;
         switch (s.bass) {
             case Bass::None:
