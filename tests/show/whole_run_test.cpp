@@ -15,15 +15,15 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     std::string out;
 };
 
 // Runs korvex in `dir` with `args`; standard error goes to dir/stderr.txt.
-Run runProgram(const std::filesystem::path& dir, const std::string& args) {
+ProgramRun runProgram(const std::filesystem::path& dir, const std::string& args) {
     std::string command = "cd '" + dir.string() + "' && '" KORVEX_PROGRAM "' " + args + " 2>stderr.txt";
-    Run run;
+    ProgramRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
@@ -53,7 +53,7 @@ std::vector<std::string> matching(const std::vector<std::string>& trace, const s
 TEST(WholeRun, FromSetUpToTheLastKeyOfThePrompt) {
     auto dir = testfiles::freshDirectory();
     testfiles::writeShowFiles(dir);
-    Run run = runProgram(dir, "--headless --trace trace.jsonl");
+    ProgramRun run = runProgram(dir, "--headless --trace trace.jsonl");
     ASSERT_EQ(run.status, 0) << run.out;
 
     // The loading messages in order, each a line of its own, then the prompt without a line break.
@@ -98,7 +98,7 @@ TEST(WholeRun, FromSetUpToTheLastKeyOfThePrompt) {
 TEST(WholeRun, AKeyEndsTheShowAndThePromptConsumesIt) {
     auto dir = testfiles::freshDirectory();
     testfiles::writeShowFiles(dir);
-    Run run = runProgram(dir, "--headless --key-at 12:0 --trace trace.jsonl");
+    ProgramRun run = runProgram(dir, "--headless --key-at 12:0 --trace trace.jsonl");
     ASSERT_EQ(run.status, 0);
     auto trace = lines(dir / "trace.jsonl");
     auto enters = matching(trace, "\"event\":\"enter\"");
@@ -111,7 +111,7 @@ TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
     auto dir = testfiles::freshDirectory();
     testfiles::writeShowFiles(dir);
     std::filesystem::remove(dir / "korvex.dat");
-    Run run = runProgram(dir, "--headless --data .");
+    ProgramRun run = runProgram(dir, "--headless --data .");
     EXPECT_EQ(run.status, 1);
     auto err = lines(dir / "stderr.txt");
     ASSERT_EQ(err.size(), 1u);
@@ -122,7 +122,7 @@ TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
 TEST(WholeRun, OptionErrorsGiveUsageAndStatusTwo) {
     auto dir = testfiles::freshDirectory();
     for (const char* args : {"--bogus", "--screenshot 1:2", "--key-at x:1", "--data"}) {
-        Run run = runProgram(dir, args);
+        ProgramRun run = runProgram(dir, args);
         EXPECT_EQ(run.status, 2) << args;
         std::ifstream err(dir / "stderr.txt");
         std::stringstream text;
