@@ -10,6 +10,15 @@ void landscapeEffect();
 // Positions 22 to 28: a full picture, then picture pieces and small pictures appearing on the beats.
 void storyboardEffect();
 
+// Positions 0 to 3: the turning picture with five poem lines one by one; ends in a flash, screen blank.
+void poemEffect();
+
+// Positions 10 and 11: credit pages over the turning picture, lines joining on beats, with flashes.
+void creditsEffect();
+
+// Positions 33 and 34: "greetings" "to", then the greeted groups one at a time over the turning picture.
+void greetingsEffect();
+
 // Positions 41 on: the closing picture, held until the song moves back or a key is pressed.
 void endPictureEffect();
 
