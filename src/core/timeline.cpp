@@ -21,15 +21,15 @@ void placeholder() {
 
 const TimelineEntry effectTimeline[16] = {
     {0, 0, poemEffect, "poemEffect"},
-    {4, 0, placeholder<4, 5>, "placeholder"},     // picture in flashing bands
-    {6, 0, placeholder<6, 9>, "placeholder"},     // blob field in the 256x480 mode
+    {4, 0, placeholder<4, 5>, "placeholder"},  // picture in flashing bands
+    {6, 0, placeholder<6, 9>, "placeholder"},  // blob field in the 256x480 mode
     {10, 0, creditsEffect, "creditsEffect"},
     {12, 0, landscapeEffect, "landscapeEffect"},
     {16, 0, placeholder<16, 19>, "placeholder"},  // kaleidoscope
-    {20, 0, placeholder<20, 21>, "placeholder"},  // warped picture scroll
+    {20, 0, warpedScrollEffect, "warpedScrollEffect"},
     {22, 0, storyboardEffect, "storyboardEffect"},
     {29, 0, flashWhite, "flashWhite"},
-    {29, 0, placeholder<29, 32>, "placeholder"},  // warped scroll of two pictures
+    {29, 0, warpedPicturesEffect, "warpedPicturesEffect"},
     {33, 0, greetingsEffect, "greetingsEffect"},
     {35, 0, flashWhite, "flashWhite"},
     {35, 0, placeholder<35, 36>, "placeholder"},  // warp on a rotating square

@@ -19,6 +19,12 @@ void creditsEffect();
 // Positions 33 and 34: "greetings" "to", then the greeted groups one at a time over the turning picture.
 void greetingsEffect();
 
+// Positions 20 and 21: a picture flowing through the screen warp, dropping on accent rows.
+void warpedScrollEffect();
+
+// Positions 29 to 32: the warp with a colour-rotated picture, then a second picture scrolling backwards.
+void warpedPicturesEffect();
+
 // Positions 41 on: the closing picture, held until the song moves back or a key is pressed.
 void endPictureEffect();
 
