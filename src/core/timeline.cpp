@@ -21,8 +21,8 @@ void placeholder() {
 
 const TimelineEntry effectTimeline[16] = {
     {0, 0, poemEffect, "poemEffect"},
-    {4, 0, placeholder<4, 5>, "placeholder"},  // picture in flashing bands
-    {6, 0, placeholder<6, 9>, "placeholder"},  // blob field in the 256x480 mode
+    {4, 0, bandRevealEffect, "bandRevealEffect"},
+    {6, 0, blobFieldEffect, "blobFieldEffect"},
     {10, 0, creditsEffect, "creditsEffect"},
     {12, 0, landscapeEffect, "landscapeEffect"},
     {16, 0, placeholder<16, 19>, "placeholder"},  // kaleidoscope

@@ -10,6 +10,13 @@ void landscapeEffect();
 // Positions 22 to 28: a full picture, then picture pieces and small pictures appearing on the beats.
 void storyboardEffect();
 
+// Positions 4 and 5: a picture revealed and hidden in three horizontal bands on beats, with white flashes.
+void bandRevealEffect();
+
+// Positions 6 to 9: four soft blobs in colour scanlines in the planar 256x480 mode, the retrace timer
+// stopped meanwhile.
+void blobFieldEffect();
+
 // Positions 0 to 3: the turning picture with five poem lines one by one; ends in a flash, screen blank.
 void poemEffect();
 

@@ -18,6 +18,7 @@ void setVideoMode(uint8_t mode) {
     using host::display;
     std::memset(display.vram, 0, sizeof display.vram);
     std::memset(&display.text, 0, sizeof display.text);
+    host::resetPlanarDisplay(mode);  // the registers of the mode; the planes cleared
     if (mode == 0x13) {
         display.mode = host::DisplayMode::Mode13h;
         host::loadDefaultPalette13h(display.dac);

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/planar_display.h"
+
 namespace host {
 
 // What the display adapter is set to.
-enum class DisplayMode : uint8_t { Text, Mode13h };
+// Planar is the 256x480 mode of four memory planes that mode 13h becomes when chain-4 is turned off.
+enum class DisplayMode : uint8_t { Text, Mode13h, Planar };
 
 // Text screen size in character cells.
 constexpr int kTextColumns = 80;
@@ -36,6 +39,8 @@ struct Display {
     uint8_t vram[65536];  // mode 13h memory; videoMemory points here (64000 bytes shown)
     uint8_t dac[768];     // 256 colours, 6-bit red, green, blue
     TextScreen text;
+    VgaRegisters vga;                // register file: CRTC, sequencer, graphics controller, misc output
+    uint8_t planes[4][kPlaneBytes];  // the planar mode's memory: four planes behind the 64 KB window
 };
 
 // The one display of the process.
@@ -48,8 +53,9 @@ struct Picture {
     std::vector<uint8_t> rgb;  // width * height * 3 bytes
 };
 
-// Renders the display as it stands (mode 13h through the DAC, or the text screen with its font and
-// cursor) into `out`. `blinkOn` is the cursor's blink phase.
+// Renders the display as it stands (mode 13h through the DAC, the planar mode's page at the display start
+// through the DAC, or the text screen with its font and cursor) into `out`. `blinkOn` is the cursor's
+// blink phase.
 void renderDisplay(const Display& d, bool blinkOn, Picture& out);
 
 // Renders the text screen alone (used by renderDisplay in text mode).

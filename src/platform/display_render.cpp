@@ -129,6 +129,10 @@ void renderDisplay(const Display& d, bool blinkOn, Picture& out) {
         renderTextScreen(d.text, d.dac, blinkOn, out);
         return;
     }
+    if (d.mode == DisplayMode::Planar) {
+        renderPlanarPage(d, out);
+        return;
+    }
     sizePicture(out, kMode13hWidth, kMode13hHeight);
     uint8_t rgb8[768];
     dacToRgb8(d.dac, rgb8);
