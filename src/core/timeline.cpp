@@ -33,7 +33,7 @@ const TimelineEntry effectTimeline[16] = {
     {33, 0, greetingsEffect, "greetingsEffect"},
     {35, 0, flashWhite, "flashWhite"},
     {35, 0, placeholder<35, 36>, "placeholder"},  // warp on a rotating square
-    {37, 0, placeholder<37, 40>, "placeholder"},  // bump-mapped sphere
+    {37, 0, bumpSphereEffect, "bumpSphereEffect"},
     {41, 0, endPictureEffect, "endPictureEffect"},
     {1000, 0, nullptr, nullptr},  // terminator; its position is never compared
 };

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Positions 37 to 40: the bump-mapped ball under a wandering light, with figures and soft flashes.
+void bumpSphereEffect();
+
 // Positions 12 to 15: a low flight over the shaded plasma landscape with trails and two figures.
 void landscapeEffect();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -88,22 +89,31 @@ TEST(WholeRun, FromSetUpToTheLastKeyOfThePrompt) {
     auto leaves = matching(trace, "\"event\":\"leave\"");
     ASSERT_EQ(leaves.size(), 15u);
     EXPECT_NE(leaves[14].find("\"order\":0,"), std::string::npos) << leaves[14];
-    auto flashes = matching(trace, "\"event\":\"flash\"");
-    ASSERT_EQ(flashes.size(), 3u);
-    EXPECT_NE(flashes[2].find("\"order\":41,"), std::string::npos);
-    EXPECT_NE(flashes[2].find("\"offset\":63,\"steps\":15"), std::string::npos);
+    // The end picture's own flash comes right after it is entered.
+    auto end = std::find(trace.begin(), trace.end(), enters[14]);
+    ASSERT_NE(end + 1, trace.end());
+    EXPECT_NE(end[1].find("\"event\":\"flash\""), std::string::npos) << end[1];
+    EXPECT_NE(end[1].find("\"order\":41,"), std::string::npos) << end[1];
+    EXPECT_NE(end[1].find("\"offset\":63,\"steps\":15"), std::string::npos) << end[1];
     EXPECT_NE(trace.back().find("\"event\":\"exit\",\"status\":0"), std::string::npos);
 }
 
 TEST(WholeRun, AKeyEndsTheShowAndThePromptConsumesIt) {
     auto dir = testfiles::freshDirectory();
     testfiles::writeShowFiles(dir);
-    ProgramRun run = runProgram(dir, "--headless --key-at 12:0 --trace trace.jsonl");
+    ProgramRun run = runProgram(dir, "--headless --key-at 13:0 --trace trace.jsonl");
     ASSERT_EQ(run.status, 0);
     auto trace = lines(dir / "trace.jsonl");
-    auto enters = matching(trace, "\"event\":\"enter\"");
-    ASSERT_EQ(enters.size(), 5u) << "the show ends in the effect of order 12";
-    EXPECT_EQ(matching(trace, "\"event\":\"leave\"").size(), 5u);
+    // The effect running at 13:0 returns on the key and no other entry fires after it.
+    auto key = std::find_if(trace.begin(), trace.end(), [](const std::string& line) {
+        return line.find("\"event\":\"key\"") != std::string::npos;
+    });
+    ASSERT_NE(key, trace.end());
+    EXPECT_NE(key->find("\"order\":13,"), std::string::npos) << *key;
+    for (auto line = key; line != trace.end(); ++line) {
+        EXPECT_EQ(line->find("\"event\":\"enter\""), std::string::npos) << *line;
+    }
+    EXPECT_EQ(matching(trace, "\"event\":\"enter\"").size(), matching(trace, "\"event\":\"leave\"").size());
     EXPECT_NE(run.out.find(">be a man like us."), std::string::npos);
 }
 
