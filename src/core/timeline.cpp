@@ -25,14 +25,14 @@ const TimelineEntry effectTimeline[16] = {
     {6, 0, blobFieldEffect, "blobFieldEffect"},
     {10, 0, creditsEffect, "creditsEffect"},
     {12, 0, landscapeEffect, "landscapeEffect"},
-    {16, 0, placeholder<16, 19>, "placeholder"},  // kaleidoscope
+    {16, 0, kaleidoscopeEffect, "kaleidoscopeEffect"},
     {20, 0, warpedScrollEffect, "warpedScrollEffect"},
     {22, 0, storyboardEffect, "storyboardEffect"},
     {29, 0, flashWhite, "flashWhite"},
     {29, 0, warpedPicturesEffect, "warpedPicturesEffect"},
     {33, 0, greetingsEffect, "greetingsEffect"},
     {35, 0, flashWhite, "flashWhite"},
-    {35, 0, placeholder<35, 36>, "placeholder"},  // warp on a rotating square
+    {35, 0, rotatingSquareEffect, "rotatingSquareEffect"},
     {37, 0, bumpSphereEffect, "bumpSphereEffect"},
     {41, 0, endPictureEffect, "endPictureEffect"},
     {1000, 0, nullptr, nullptr},  // terminator; its position is never compared

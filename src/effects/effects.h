@@ -35,6 +35,12 @@ void warpedScrollEffect();
 // Positions 29 to 32: the warp with a colour-rotated picture, then a second picture scrolling backwards.
 void warpedPicturesEffect();
 
+// Positions 16 to 19: a sixteen-slice textured kaleidoscope that turns and breathes, leaving fading trails.
+void kaleidoscopeEffect();
+
+// Positions 35 and 36: the warp on the screen, then as the texture of a huge rotating square.
+void rotatingSquareEffect();
+
 // Positions 41 on: the closing picture, held until the song moves back or a key is pressed.
 void endPictureEffect();
 
