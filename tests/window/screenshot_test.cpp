@@ -1,11 +1,14 @@
 // Screenshots: the scale to 1600x1200 at 4:3, the numbered names, and the letterbox of the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/window/screenshot.h"
-#include "platform/window/sharp_view.h"
+#include "platform/window/surface_view.h"
+#include "platform/window/window_view.h"
 
 namespace host {
 namespace {
@@ -91,6 +94,55 @@ TEST(Letterbox, PictureIsTheLargestCentred4By3Rectangle) {
         EXPECT_EQ(r.y, c.y) << c.width << "x" << c.height;
         EXPECT_EQ(r.w, c.w) << c.width << "x" << c.height;
         EXPECT_EQ(r.h, c.h) << c.width << "x" << c.height;
+    }
+}
+
+// The window's own sharp scale (two taps, shares in 256ths) matches the screenshot's exact area average to
+// within rounding, for mode 13h and text mode at window sizes that do and do not divide evenly, in the
+// pixel layouts of X servers (XRGB) and others (BGRA with alpha).
+TEST(SurfaceScale, MatchesTheAreaAverage) {
+    struct Case {
+        int width, height, outWidth, outHeight;
+        PixelLayout layout;
+    };
+    const PixelLayout xrgb{16, 8, 0, 0};
+    const PixelLayout bgra{8, 16, 24, 0xFF};
+    const Case cases[] = {
+        {320, 200, 960, 720, xrgb},
+        {320, 200, 1000, 750, xrgb},
+        {640, 400, 960, 720, bgra},
+        {320, 200, 320, 240, bgra},
+    };
+    for (const Case& c : cases) {
+        Picture in = makePicture(c.width, c.height);
+        for (size_t i = 0; i < in.rgb.size(); ++i) in.rgb[i] = static_cast<uint8_t>(i * 37 + i / 960);
+        Picture expected;
+        scalePicture(in, c.outWidth, c.outHeight, expected);
+        int pitch = c.outWidth * 4 + 12;  // rows with padding, as a surface may have
+        std::vector<uint8_t> out(static_cast<size_t>(pitch) * c.outHeight, 0xEE);
+        SharpScaler scaler;
+        for (int pass = 0; pass < 2; ++pass) {  // the second picture reuses the first one's steps
+            scaler.scale(in.rgb.data(), c.width, c.height, c.layout, out.data(), pitch, c.outWidth,
+                         c.outHeight);
+        }
+        int worst = 0;
+        int wrongAlpha = 0;
+        for (int y = 0; y < c.outHeight; ++y) {
+            for (int x = 0; x < c.outWidth; ++x) {
+                uint32_t p;
+                std::memcpy(&p, &out[static_cast<size_t>(y) * pitch + x * 4], 4);
+                const uint8_t* e = &expected.rgb[(static_cast<size_t>(y) * c.outWidth + x) * 3];
+                int red = (p >> c.layout.redShift) & 255;
+                int green = (p >> c.layout.greenShift) & 255;
+                int blue = (p >> c.layout.blueShift) & 255;
+                worst =
+                    std::max({worst, std::abs(red - e[0]), std::abs(green - e[1]), std::abs(blue - e[2])});
+                wrongAlpha += (p & c.layout.alpha) != c.layout.alpha;
+            }
+            EXPECT_EQ(out[static_cast<size_t>(y) * pitch + c.outWidth * 4], 0xEE) << "padding written";
+        }
+        EXPECT_LE(worst, 2) << c.width << "x" << c.height << " to " << c.outWidth << "x" << c.outHeight;
+        EXPECT_EQ(wrongAlpha, 0);
     }
 }
 

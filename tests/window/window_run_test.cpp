@@ -18,7 +18,7 @@ namespace host {
 namespace {
 
 // Runs each test in a fresh folder of its own (screenshots go to the current directory).
-class WindowRun : public ::testing::Test {
+class WindowFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
@@ -37,6 +37,9 @@ class WindowRun : public ::testing::Test {
     std::filesystem::path previous_;
     std::filesystem::path folder_;
 };
+
+// The window with each way of drawing it.
+class WindowRun : public WindowFolder, public ::testing::WithParamInterface<WindowDrawing> {};
 
 void pushKey(SDL_Keycode key, uint16_t modifiers) {
     SDL_Event event{};
@@ -63,11 +66,13 @@ bool waitForKey(int frames) {
     return keyPressed() != 0;
 }
 
-TEST_F(WindowRun, ShowRunsOnItsThreadGetsKeysAndF12WritesAScreenshot) {
+TEST_P(WindowRun, ShowRunsOnItsThreadGetsKeysAndF12WritesAScreenshot) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::vector<uint8_t> keys;
     bool quietAfterKeys = false;
-    int status = runWindowed(WindowOptions{}, [&] {
+    WindowOptions options;
+    options.drawing = GetParam();
+    int status = runWindowed(options, [&] {
         setVideoMode(0x13);
         const uint8_t purple[3] = {40, 10, 63};
         writeDac(200, purple, 3);
@@ -115,7 +120,7 @@ TEST_F(WindowRun, ShowRunsOnItsThreadGetsKeysAndF12WritesAScreenshot) {
     EXPECT_EQ(at(1504, 905), (std::vector<int>{170, 170, 170}));  // (300, 150): colour 7
 }
 
-TEST_F(WindowRun, WithoutADisplayItSaysSoAndPointsToHeadless) {
+TEST_F(WindowFolder, WithoutADisplayItSaysSoAndPointsToHeadless) {
     setenv("SDL_VIDEODRIVER", "no-such-display", 1);
     bool ran = false;
     ::testing::internal::CaptureStderr();
@@ -129,6 +134,12 @@ TEST_F(WindowRun, WithoutADisplayItSaysSoAndPointsToHeadless) {
     EXPECT_NE(message.find("--headless"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawing, WindowRun,
+                         ::testing::Values(WindowDrawing::Renderer, WindowDrawing::Surface),
+                         [](const ::testing::TestParamInfo<WindowDrawing>& info) {
+                             return info.param == WindowDrawing::Renderer ? "Renderer" : "Surface";
+                         });
 
 }  // namespace
 }  // namespace host

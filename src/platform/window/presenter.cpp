@@ -1,13 +1,27 @@
 // The retrace observer that renders the emulated display for the window.
 #include "platform/window/presenter.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace host {
 
+static_assert(std::is_trivially_copyable_v<Display>,
+              "the presenter compares and copies the display bytewise");
+
 void Presenter::onRetrace(uint64_t retrace) {
     if (stopped_) return;
-    renderDisplay(display, cursorBlinkOn(retrace), rendering_);
+    bool blinkOn = display.mode == DisplayMode::Text && cursorBlinkOn(retrace);
+    // The display is plain data: a byte compare tells whether the picture would change.
+    if (shown_ != nullptr && blinkOn == shownBlinkOn_ &&
+        std::memcmp(shown_.get(), &display, sizeof(Display)) == 0) {
+        return;
+    }
+    if (shown_ == nullptr) shown_ = std::make_unique<Display>();
+    std::memcpy(static_cast<void*>(shown_.get()), &display, sizeof(Display));
+    shownBlinkOn_ = blinkOn;
+    renderDisplay(display, blinkOn, rendering_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         // The buffers trade places, so neither thread allocates once the size has settled.

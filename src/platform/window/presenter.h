@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "platform/display.h"
@@ -18,7 +19,8 @@ class Presenter final : public RetraceObserver {
     // for an earlier one: it must be cheap and thread-safe (the window pushes an event).
     explicit Presenter(std::function<void()> wake) : wake_(std::move(wake)) {}
 
-    // Renders the display as it stands and makes it the newest picture (show thread).
+    // Renders the display as it stands and makes it the newest picture (show thread). A display that has
+    // not changed since the last picture (memory, DAC, text, cursor phase) gives no new picture.
     void onRetrace(uint64_t retrace) override;
 
     // UI thread, on being woken: allows the next wake-up, then swaps the newest picture into `picture` if
@@ -36,6 +38,8 @@ class Presenter final : public RetraceObserver {
     std::atomic<bool> stopped_{false};
     std::atomic<bool> wakePending_{false};  // a wake-up is on its way and not yet taken
     Picture rendering_;                     // the show thread's picture being rendered
+    std::unique_ptr<Display> shown_;        // the display as last rendered (show thread)
+    bool shownBlinkOn_ = false;             // the cursor phase last rendered
     std::mutex mutex_;                      // guards newest_ and fresh_
     Picture newest_;                        // the last finished picture
     bool fresh_ = false;                    // newest_ has not been taken yet

@@ -1,31 +1,17 @@
-// Sharp scaling of the emulated display's picture into the window.
-#include "platform/window/sharp_view.h"
+// Sharp scaling of the emulated display's picture on an SDL renderer.
+#include "platform/window/renderer_view.h"
 
 #include <algorithm>
 
 namespace host {
 
-SDL_Rect letterboxRect(int outputWidth, int outputHeight) {
-    SDL_Rect rect;
-    if (outputWidth * 3 > outputHeight * 4) {
-        rect.h = outputHeight;
-        rect.w = outputHeight * 4 / 3;
-    } else {
-        rect.w = outputWidth;
-        rect.h = outputWidth * 3 / 4;
-    }
-    rect.x = (outputWidth - rect.w) / 2;
-    rect.y = (outputHeight - rect.h) / 2;
-    return rect;
-}
-
-SharpView::~SharpView() {
+RendererView::~RendererView() {
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
 }
 
-bool SharpView::ensureTexture(SDL_Texture*& texture, uint32_t format, int access, int width, int height,
-                              SDL_ScaleMode mode) {
+bool RendererView::ensureTexture(SDL_Texture*& texture, uint32_t format, int access, int width, int height,
+                                 SDL_ScaleMode mode) {
     if (texture != nullptr) {
         int w = 0;
         int h = 0;
@@ -39,7 +25,7 @@ bool SharpView::ensureTexture(SDL_Texture*& texture, uint32_t format, int access
     return true;
 }
 
-void SharpView::setPicture(const Picture& picture) {
+void RendererView::setPicture(const Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return;
     if (!ensureTexture(picture_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, picture.width,
                        picture.height, SDL_ScaleModeNearest)) {
@@ -50,7 +36,7 @@ void SharpView::setPicture(const Picture& picture) {
     pictureHeight_ = picture.height;
 }
 
-void SharpView::present() {
+void RendererView::present() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -59,9 +45,10 @@ void SharpView::present() {
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
         SDL_Rect target = letterboxRect(outputWidth, outputHeight);
-        // Whole multiples that stay within the target on each axis; the smooth step does the rest.
-        int across = std::max(1, target.w / pictureWidth_);
-        int down = std::max(1, target.h / pictureHeight_);
+        // Whole multiples that reach the target on each axis; the smooth step then only shrinks, so a
+        // pixel edge blends over at most one pixel of the window.
+        int across = std::max(1, (target.w + pictureWidth_ - 1) / pictureWidth_);
+        int down = std::max(1, (target.h + pictureHeight_ - 1) / pictureHeight_);
         SDL_Texture* source = picture_;
         if (SDL_RenderTargetSupported(renderer_) &&
             ensureTexture(enlarged_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,

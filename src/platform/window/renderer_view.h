@@ -1,28 +1,19 @@
-// Draws the emulated display's picture in the window: at 4:3, letterboxed, scaled sharply (the picture is
-// enlarged by whole multiples with nearest-pixel sampling, then smoothly to the final size).
+// The window view on an SDL renderer (the graphics processor): the picture is enlarged by whole multiples
+// with nearest-pixel sampling into a texture at least the final size, then drawn smoothly shrunk to it.
 #pragma once
 
-#include <SDL.h>
-
-#include "platform/display.h"
+#include "platform/window/window_view.h"
 
 namespace host {
 
-// Where a picture goes in an output of width x height: the largest 4:3 rectangle, centred.
-SDL_Rect letterboxRect(int outputWidth, int outputHeight);
-
-class SharpView {
+class RendererView final : public WindowView {
   public:
-    explicit SharpView(SDL_Renderer* renderer) : renderer_(renderer) {}
-    ~SharpView();
-    SharpView(const SharpView&) = delete;
-    SharpView& operator=(const SharpView&) = delete;
+    explicit RendererView(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~RendererView() override;
 
-    // Uploads a picture to be drawn.
-    void setPicture(const Picture& picture);
-    // Draws the last picture (black bars around it) and presents the frame; waits for the display's
-    // vertical sync where the renderer has it.
-    void present();
+    void setPicture(const Picture& picture) override;
+    // Waits for the display's vertical sync where the renderer has it.
+    void present() override;
 
   private:
     // Makes `texture` a width x height texture of `format`, `access` and scale mode, re-creating it when

@@ -7,15 +7,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/audio_output.h"
 #include "platform/keyboard.h"
 #include "platform/retrace.h"
 #include "platform/window/presenter.h"
+#include "platform/window/renderer_view.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_audio.h"
-#include "platform/window/sharp_view.h"
+#include "platform/window/surface_view.h"
 #include "platform/window/window_keys.h"
 
 namespace host {
@@ -44,6 +47,26 @@ void toggleFullscreen(SDL_Window* window) {
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+// True when the renderer's drawing is done in software: SDL's own software renderer, or OpenGL on one of
+// Mesa's software rasterizers.
+bool rendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current on this thread; ask it who draws.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (std::strstr(name, software) != nullptr) return true;
+    }
+    return false;
 }
 
 // The window and its renderer, released in order.
@@ -81,9 +104,23 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         SDL_CreateWindow("korvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (resources.window == nullptr) return noDisplay("window");
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-    resources.renderer = SDL_CreateRenderer(resources.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (resources.renderer == nullptr) resources.renderer = SDL_CreateRenderer(resources.window, -1, 0);
-    if (resources.renderer == nullptr) return noDisplay("renderer");
+    std::unique_ptr<WindowView> view;
+    if (options.drawing != WindowDrawing::Surface) {
+        resources.renderer = SDL_CreateRenderer(resources.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (resources.renderer == nullptr) resources.renderer = SDL_CreateRenderer(resources.window, -1, 0);
+        if (resources.renderer != nullptr && options.drawing == WindowDrawing::Automatic &&
+            rendersInSoftware(resources.renderer)) {
+            SDL_DestroyRenderer(resources.renderer);
+            resources.renderer = nullptr;
+        }
+        if (resources.renderer != nullptr) view = std::make_unique<RendererView>(resources.renderer);
+    }
+    if (view == nullptr) {
+        // The window's surface in memory shared with the X server, not a texture of a renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(resources.window) == nullptr) return noDisplay("window surface");
+        view = std::make_unique<SurfaceView>(resources.window);
+    }
     SDL_SetWindowMinimumSize(resources.window, 320, 240);
     SDL_StartTextInput();
 
@@ -111,7 +148,6 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         SDL_PushEvent(&event);
     });
 
-    SharpView view(resources.renderer);
     Picture picture;  // the picture on the screen
     bool running = true;
     while (running) {
@@ -122,7 +158,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         do {
             if (event.type == pictureEvent) {
                 if (presenter->takeNewest(picture)) {
-                    view.setPicture(picture);
+                    view->setPicture(picture);
                     redraw = true;
                 }
             } else if (event.type == showDoneEvent) {
@@ -140,7 +176,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                         break;
                     case KeyMeaning::Kind::Screenshot: {
                         if (event.key.repeat != 0) break;
-                        if (presenter->takeNewest(picture)) view.setPicture(picture);
+                        if (presenter->takeNewest(picture)) view->setPicture(picture);
                         std::string path;
                         std::string error;
                         if (saveScreenshot(picture, &path, &error)) {
@@ -163,7 +199,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                 for (uint8_t code : textInputCodes(event.text.text)) keyPush(code);
             }
         } while (running && SDL_PollEvent(&event) != 0);
-        if (running && redraw) view.present();
+        if (running && redraw) view->present();
     }
 
     showThread.join();

@@ -6,9 +6,15 @@
 
 namespace host {
 
+// How the window draws the picture: on the graphics processor through an SDL renderer, or on this
+// processor into the window's surface. Automatic takes the renderer unless it draws in software (as under
+// a virtual X server), where the surface costs a fraction of the time.
+enum class WindowDrawing { Automatic, Renderer, Surface };
+
 // How the window starts.
 struct WindowOptions {
     bool fullscreen = false;  // fullscreen on the desktop's resolution from the start
+    WindowDrawing drawing = WindowDrawing::Automatic;
 };
 
 // Opens the window, runs `show` on its own thread and the UI loop on this one; returns show's exit

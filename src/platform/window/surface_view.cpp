@@ -1,0 +1,212 @@
+// Sharp scaling on this processor into the window's surface.
+#include "platform/window/surface_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace host {
+namespace {
+
+// a + (b - a) * share / 256 for each 8-bit channel of two 32-bit pixels, two channels per multiply.
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t share) {
+    uint32_t keep = 256 - share;
+    uint32_t evenChannels = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * share) >> 8) & 0x00FF00FFu;
+    uint32_t oddChannels = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * share) & 0xFF00FF00u;
+    return evenChannels | oddChannels;
+}
+
+}  // namespace
+
+std::vector<ScaleStep> scaleSteps(int from, int to) {
+    std::vector<ScaleStep> steps(to);
+    // In units where an output position is `from` long and a picture position `to` long.
+    for (int i = 0; i < to; ++i) {
+        int64_t start = int64_t{i} * from;
+        int index = static_cast<int>(start / to);
+        int64_t intoNext = start + from - int64_t{index + 1} * to;  // the part past the first position
+        uint32_t share = 0;
+        if (intoNext > 0 && index + 1 < from) {
+            share = static_cast<uint32_t>((intoNext * 256 + from / 2) / from);
+            if (share > 255) share = 255;
+        }
+        steps[i] = {index, share};
+    }
+    return steps;
+}
+
+namespace {
+
+// Each byte of `out`: the same byte of `a` and `b` mixed by share / 256. Sixteen bytes at a time where the
+// processor has SSE2: this is most of the window's drawing time.
+void blendRow(const uint32_t* a, const uint32_t* b, uint32_t share, uint32_t* out, int pixels) {
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(a);
+    const uint8_t* second = reinterpret_cast<const uint8_t*>(b);
+    uint8_t* target = reinterpret_cast<uint8_t*>(out);
+    int bytes = pixels * 4;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keep16 = _mm_set1_epi16(static_cast<int16_t>(256 - share));
+    const __m128i take16 = _mm_set1_epi16(static_cast<int16_t>(share));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + i));
+        // 255 * 256 fits 16 bits, so the sums do not overflow.
+        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), keep16),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), take16));
+        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), keep16),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), take16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8)));
+    }
+#endif
+    uint32_t keep = 256 - share;
+    for (; i < bytes; ++i) target[i] = static_cast<uint8_t>((first[i] * keep + second[i] * share) >> 8);
+}
+
+}  // namespace
+
+// A picture pixel as a 32-bit output pixel.
+inline uint32_t pack(const uint8_t* rgb, const PixelLayout& layout) {
+    return (uint32_t{rgb[0]} << layout.redShift) | (uint32_t{rgb[1]} << layout.greenShift) |
+           (uint32_t{rgb[2]} << layout.blueShift) | layout.alpha;
+}
+
+void SharpScaler::scaleRow(const uint8_t* rgb, const PixelLayout& layout, int y, uint32_t* out) const {
+    const uint8_t* source = &rgb[static_cast<size_t>(y) * width_ * 3];
+    for (const Span& span : spans_) {
+        uint32_t pixel = pack(&source[span.index * 3], layout);
+        if (span.share == 0) {
+            for (int i = 0; i < span.count; ++i) *out++ = pixel;
+        } else {
+            *out++ = blend(pixel, pack(&source[(span.index + 1) * 3], layout), span.share);
+        }
+    }
+}
+
+void SharpScaler::scale(const uint8_t* rgb, int width, int height, const PixelLayout& layout, uint8_t* out,
+                        int outPitch, int outWidth, int outHeight) {
+    if (width != width_ || height != height_ || outWidth != outWidth_ || outHeight != outHeight_) {
+        width_ = width;
+        height_ = height;
+        outWidth_ = outWidth;
+        outHeight_ = outHeight;
+        spans_.clear();
+        for (const ScaleStep& step : scaleSteps(width, outWidth)) {
+            if (step.nextShare == 0 && !spans_.empty() && spans_.back().share == 0 &&
+                spans_.back().index == step.index) {
+                ++spans_.back().count;
+            } else {
+                spans_.push_back({step.index, step.nextShare, 1});
+            }
+        }
+        rows_ = scaleSteps(height, outHeight);
+        homeRow_.assign(height, -1);
+        for (int y = outHeight - 1; y >= 0; --y) {
+            if (rows_[y].nextShare == 0) homeRow_[rows_[y].index] = y;
+        }
+        spare_.assign(static_cast<size_t>(height) * outWidth, 0);
+        rowAt_.assign(height, nullptr);
+    }
+    auto outputRow = [&](int y) {
+        return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outPitch);
+    };
+    // Each picture row is scaled across once, straight into the first output row that is a plain copy of it
+    // (or a spare row); the other output rows copy it, or blend two where they straddle a boundary.
+    std::fill(rowAt_.begin(), rowAt_.end(), nullptr);
+    auto scaled = [&](int row) -> const uint32_t* {
+        if (rowAt_[row] == nullptr) {
+            uint32_t* place =
+                homeRow_[row] >= 0 ? outputRow(homeRow_[row]) : &spare_[static_cast<size_t>(row) * outWidth];
+            scaleRow(rgb, layout, row, place);
+            rowAt_[row] = place;
+        }
+        return rowAt_[row];
+    };
+    for (int y = 0; y < outHeight; ++y) {
+        uint32_t* target = outputRow(y);
+        const ScaleStep& step = rows_[y];
+        if (step.nextShare == 0) {
+            const uint32_t* row = scaled(step.index);
+            if (row != target) std::memcpy(target, row, static_cast<size_t>(outWidth) * 4);
+        } else {
+            blendRow(scaled(step.index), scaled(step.index + 1), step.nextShare, target, outWidth);
+        }
+    }
+}
+
+SurfaceView::~SurfaceView() {
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+}
+
+void SurfaceView::setPicture(const Picture& picture) {
+    picture_.width = picture.width;
+    picture_.height = picture.height;
+    picture_.rgb.assign(picture.rgb.begin(), picture.rgb.end());
+}
+
+namespace {
+
+// True for 32-bit formats whose channels are whole bytes (what the blend works on).
+bool byteChannels(const SDL_PixelFormat* format) {
+    return format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 &&
+           format->Rshift % 8 == 0 && format->Gshift % 8 == 0 && format->Bshift % 8 == 0;
+}
+
+// Fills the window outside `target` with black.
+void fillBars(SDL_Surface* window, const SDL_Rect& target) {
+    uint32_t black = SDL_MapRGB(window->format, 0, 0, 0);
+    SDL_Rect bars[4] = {
+        {0, 0, window->w, target.y},                                                 // above
+        {0, target.y + target.h, window->w, window->h - target.y - target.h},        // below
+        {0, target.y, target.x, target.h},                                           // left
+        {target.x + target.w, target.y, window->w - target.x - target.w, target.h},  // right
+    };
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+    }
+}
+
+}  // namespace
+
+void SurfaceView::present() {
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (window == nullptr) return;
+    SDL_Rect target = letterboxRect(window->w, window->h);
+    fillBars(window, target);
+    if (picture_.width > 0 && target.w > 0 && target.h > 0) {
+        // Drawn straight into the window when its pixels have byte channels, else through a staging surface.
+        SDL_Surface* drawn = window;
+        if (!byteChannels(window->format)) {
+            if (staging_ == nullptr || staging_->w != target.w || staging_->h != target.h) {
+                if (staging_ != nullptr) SDL_FreeSurface(staging_);
+                staging_ =
+                    SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, SDL_PIXELFORMAT_XRGB8888);
+            }
+            drawn = staging_;
+        }
+        if (drawn != nullptr) {
+            PixelLayout layout;
+            layout.redShift = drawn->format->Rshift;
+            layout.greenShift = drawn->format->Gshift;
+            layout.blueShift = drawn->format->Bshift;
+            layout.alpha = drawn->format->Amask;
+            SDL_LockSurface(drawn);
+            uint8_t* out = static_cast<uint8_t*>(drawn->pixels);
+            if (drawn == window) out += static_cast<size_t>(target.y) * drawn->pitch + target.x * 4;
+            scaler_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
+                          target.w, target.h);
+            SDL_UnlockSurface(drawn);
+            if (drawn != window) SDL_BlitSurface(staging_, nullptr, window, &target);
+        } else {
+            SDL_FillRect(window, &target, SDL_MapRGB(window->format, 0, 0, 0));
+        }
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace host

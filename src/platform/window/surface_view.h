@@ -1,0 +1,76 @@
+// The window view drawn on this processor into the window's own surface (shared memory with the X
+// server), for machines whose graphics are rendered in software: a sharp scale that repeats pixels and
+// blends only the window pixels that straddle two picture pixels, done once per picture row and then
+// copied down the rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window/window_view.h"
+
+namespace host {
+
+// One output position along an axis: the picture position it starts in and the share (0..255, in 256ths)
+// of the next picture position it also covers.
+struct ScaleStep {
+    int index;
+    uint32_t nextShare;
+};
+
+// The steps of `to` output positions over `from` picture positions (area coverage, two taps at most).
+std::vector<ScaleStep> scaleSteps(int from, int to);
+
+// Where the 8-bit channels go in a 32-bit output pixel.
+struct PixelLayout {
+    int redShift = 16;
+    int greenShift = 8;
+    int blueShift = 0;
+    uint32_t alpha = 0;  // bits always set (an opaque alpha channel)
+};
+
+// Scales a `width` x `height` RGB picture (3 bytes a pixel) into 32-bit pixels of `layout`, an output of
+// `outWidth` x `outHeight` pixels whose rows are `outPitch` bytes apart. Keeps its steps and scratch rows
+// from one picture to the next of the same sizes.
+class SharpScaler {
+  public:
+    void scale(const uint8_t* rgb, int width, int height, const PixelLayout& layout, uint8_t* out,
+               int outPitch, int outWidth, int outHeight);
+
+  private:
+    // Output pixels across: `count` copies of picture column `index`, or (share > 0) one pixel that blends
+    // it with the next column.
+    struct Span {
+        int index;
+        uint32_t share;
+        int count;
+    };
+
+    // Scales picture row `y` across into `out`.
+    void scaleRow(const uint8_t* rgb, const PixelLayout& layout, int y, uint32_t* out) const;
+
+    int width_ = 0, height_ = 0, outWidth_ = 0, outHeight_ = 0;
+    std::vector<Span> spans_;
+    std::vector<ScaleStep> rows_;
+    std::vector<int> homeRow_;      // for each picture row, the first output row that only copies it, or -1
+    std::vector<uint32_t> spare_;   // scaled rows of picture rows without a home row
+    std::vector<uint32_t*> rowAt_;  // for each picture row, where its scaled row is for the picture at hand
+};
+
+class SurfaceView final : public WindowView {
+  public:
+    explicit SurfaceView(SDL_Window* window) : window_(window) {}
+    ~SurfaceView() override;
+
+    void setPicture(const Picture& picture) override;
+    // Copies to the window at once: there is no vertical sync to wait for.
+    void present() override;
+
+  private:
+    SDL_Window* window_;
+    Picture picture_;                 // the picture to draw
+    SDL_Surface* staging_ = nullptr;  // for window surfaces whose channels are not whole bytes
+    SharpScaler scaler_;              // scales the picture into the window
+};
+
+}  // namespace host
