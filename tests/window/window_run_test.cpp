@@ -120,6 +120,26 @@ TEST_P(WindowRun, ShowRunsOnItsThreadGetsKeysAndF12WritesAScreenshot) {
     EXPECT_EQ(at(1504, 905), (std::vector<int>{170, 170, 170}));  // (300, 150): colour 7
 }
 
+TEST_P(WindowRun, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowOptions options;
+    options.drawing = GetParam();
+    EXPECT_EXIT(
+        {
+            runWindowed(options, [] {
+                setVideoMode(0x03);
+                SDL_Event event{};
+                event.type = SDL_QUIT;
+                SDL_PushEvent(&event);
+                for (int i = 0; i < 350; ++i) waitNextFrame();  // five seconds for the close to end it
+                return 3;
+            });
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(WindowFolder, WithoutADisplayItSaysSoAndPointsToHeadless) {
     setenv("SDL_VIDEODRIVER", "no-such-display", 1);
     bool ran = false;
