@@ -1,4 +1,4 @@
-// The coordinate-map warp: both warps, both walks, and a plain copy of the same bytes for scale.
+// The coordinate-map warp: both warps, the three walks, and a plain copy of the same bytes for scale.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -76,7 +76,7 @@ void BM_warpToTexture(benchmark::State& state) {
 }
 BENCHMARK(BM_warpToTexture);
 
-// The two walks over the screen picture; arg 0 smooth maps, 1 random maps.
+// The three walks over the screen picture; arg 0 smooth maps, 1 random maps.
 template <void (*walk)(const WarpPass&)>
 void BM_walk(benchmark::State& state) {
     WarpBuffers buffers;
@@ -98,5 +98,6 @@ void BM_walk(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_walk, warpWalkRows)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_walk, warpWalkBands)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_walk, warpWalkWide)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -25,9 +25,10 @@ constexpr uint32_t kScreenVMap = 64000;
 constexpr uint32_t kTextureSide = 256;
 constexpr uint32_t kTextureVMap = 65536;
 
-// The walk both warps use: the banded one measured faster (bench/warp.cpp).
+// The walk both warps use: the wide one measured fastest, then the banded one, then the plain rows
+// (bench/warp.cpp).
 void warpPass(const WarpPass& pass) {
-    warpWalkBands(pass);
+    warpWalkWide(pass);
 }
 
 }  // namespace

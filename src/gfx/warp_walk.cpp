@@ -44,3 +44,18 @@ void warpWalkBands(const WarpPass& pass) {
         }
     }
 }
+
+void warpWalkWide(const WarpPass& pass) {
+    constexpr uint32_t kStep = 32;
+    const uint8_t* texture = pass.texture;
+    uint16_t scroll = pass.scroll;
+    uint32_t pixels = pass.rowBytes * pass.rows;
+    for (uint32_t p = 0; p < pixels; p += kStep) {
+        const uint8_t* u = pass.uMap + p;
+        const uint8_t* v = pass.vMap + p;
+        uint8_t* destination = pass.destination + p;
+        uint16_t index[kStep];
+        for (uint32_t i = 0; i < kStep; ++i) index[i] = texelIndex(u[i], v[i], scroll);
+        for (uint32_t i = 0; i < kStep; ++i) destination[i] = texture[index[i]];
+    }
+}

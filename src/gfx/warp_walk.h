@@ -1,5 +1,5 @@
-// The two ways of walking a warp pass over its pixels, behind warpToScreen and warpToTexture. No pixel
-// reads another destination pixel, so both give the same picture; they differ only in speed.
+// The ways of walking a warp pass over its pixels, behind warpToScreen and warpToTexture. No pixel
+// reads another destination pixel, so all give the same picture; they differ only in speed.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,7 @@ void warpWalkRows(const WarpPass& pass);
 // Bands of 8 rows; within a band, each column of 4-pixel groups from the band's top row to its bottom,
 // four map bytes read and four texels stored at once.
 void warpWalkBands(const WarpPass& pass);
+
+// Row order, 32 pixels a step: first the 32 texel indices (a loop the compiler turns into vector
+// arithmetic), then the 32 texel reads.
+void warpWalkWide(const WarpPass& pass);

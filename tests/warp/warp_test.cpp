@@ -1,5 +1,5 @@
 // The coordinate-map warp: lookups, the scroll's carry, the screen placement and its blanked bands, and
-// the two walks giving the same picture. The warp's buffers are pointed at the test's own, with guards.
+// the three walks giving the same picture. The warp's buffers are pointed at the test's own, with guards.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,7 +189,7 @@ std::vector<uint8_t> lookedUp(const WarpPass& pass) {
     return out;
 }
 
-TEST(WarpWalk, BothWalksGiveEveryPixelItsLookup) {
+TEST(WarpWalk, EveryWalkGivesEveryPixelItsLookup) {
     std::mt19937 random(8);
     std::vector<uint8_t> u(65536), v(65536), texels(65536);
     for (auto* buffer : {&u, &v, &texels})
@@ -199,16 +199,15 @@ TEST(WarpWalk, BothWalksGiveEveryPixelItsLookup) {
     };
     for (Shape shape : {Shape{320, 184}, Shape{256, 256}, Shape{8, 16}}) {
         for (uint16_t scroll : {uint16_t{0}, uint16_t{257}, uint16_t{0xFEFF}, uint16_t{0x8001}}) {
-            std::vector<uint8_t> rows(shape.rowBytes * shape.rows + 4, kUntouched);
-            std::vector<uint8_t> bands(rows);
-            WarpPass pass{u.data(), v.data(), texels.data(), rows.data(), shape.rowBytes, shape.rows, scroll};
-            warpWalkRows(pass);
-            pass.destination = bands.data();
-            warpWalkBands(pass);
+            WarpPass pass{u.data(), v.data(), texels.data(), nullptr, shape.rowBytes, shape.rows, scroll};
             std::vector<uint8_t> expected = lookedUp(pass);
             expected.insert(expected.end(), 4, kUntouched);
-            EXPECT_EQ(rows, expected) << shape.rowBytes << "x" << shape.rows << " scroll " << scroll;
-            EXPECT_EQ(bands, expected) << shape.rowBytes << "x" << shape.rows << " scroll " << scroll;
+            for (auto walk : {warpWalkRows, warpWalkBands, warpWalkWide}) {
+                std::vector<uint8_t> out(shape.rowBytes * shape.rows + 4, kUntouched);
+                pass.destination = out.data();
+                walk(pass);
+                EXPECT_EQ(out, expected) << shape.rowBytes << "x" << shape.rows << " scroll " << scroll;
+            }
         }
     }
 }
