@@ -1,5 +1,5 @@
-// The warp's two walks. The index of a texel is the row byte beside the column byte (row * 256 +
-// column) plus the scroll, as a 16-bit sum that wraps: no multiplication per pixel.
+// The warp's walks. The index of a texel is the row byte beside the column byte (row * 256 + column)
+// plus the scroll, as a 16-bit sum that wraps: no multiplication per pixel.
 #include "gfx/warp_walk.h"
 
 #include <bit>
@@ -54,6 +54,7 @@ void warpWalkWide(const WarpPass& pass) {
         const uint8_t* u = pass.uMap + p;
         const uint8_t* v = pass.vMap + p;
         uint8_t* destination = pass.destination + p;
+        // Local pointers and a local index array: nothing aliases, so the first loop vectorises.
         uint16_t index[kStep];
         for (uint32_t i = 0; i < kStep; ++i) index[i] = texelIndex(u[i], v[i], scroll);
         for (uint32_t i = 0; i < kStep; ++i) destination[i] = texture[index[i]];
