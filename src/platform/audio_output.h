@@ -13,7 +13,7 @@ namespace host {
 using AudioFill = std::function<void(int16_t* out, int frames)>;
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     // Names of the output devices the host reports, for the set-up menu.
     virtual std::vector<std::string> deviceNames() = 0;

@@ -48,8 +48,8 @@ extern Display display;
 
 // A picture as the monitor shows it: 8-bit RGB, row-major. Every mode is shown at 4:3.
 struct Picture {
-    int width = 0;   // 320 in mode 13h, 640 in text mode
-    int height = 0;  // 200 in mode 13h, 400 in text mode
+    int width = 0;             // 320 in mode 13h, 640 in text mode
+    int height = 0;            // 200 in mode 13h, 400 in text mode
     std::vector<uint8_t> rgb;  // width * height * 3 bytes
 };
 

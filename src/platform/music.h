@@ -22,12 +22,13 @@ constexpr uint32_t kOutputStereo = 2;
 constexpr uint32_t kOutput8Bit = 4;
 constexpr uint32_t kOutput16Bit = 8;
 
-// The library's settings: written by musicSetDefaults, the set-up menu and the show (mono); read by musicInit.
+// The library's settings: written by musicSetDefaults, the set-up menu and the show (mono); read by
+// musicInit.
 struct MusicConfig {
-    int device;                   // -1 automatic, -2 no sound, 0.. an output device of the host
-    uint32_t mixRate;             // samples a second
-    uint32_t outputMode;          // kOutput* bits
-    uint32_t fallbackRateCenti;   // refresh rate in hundredths of a hertz, used when none can be measured
+    int device;                  // -1 automatic, -2 no sound, 0.. an output device of the host
+    uint32_t mixRate;            // samples a second
+    uint32_t outputMode;         // kOutput* bits
+    uint32_t fallbackRateCenti;  // refresh rate in hundredths of a hertz, used when none can be measured
 };
 extern MusicConfig musicConfig;
 
