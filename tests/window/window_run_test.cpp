@@ -141,18 +141,27 @@ TEST_P(WindowRun, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
 }
 
 TEST_F(WindowFolder, WithoutADisplayItSaysSoAndPointsToHeadless) {
-    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
-    bool ran = false;
-    ::testing::internal::CaptureStderr();
-    int status = runWindowed(WindowOptions{}, [&] {
-        ran = true;
-        return 0;
-    });
-    std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1);
-    EXPECT_FALSE(ran);
-    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    // A driver that does not exist, and no display at all (where SDL would fall back on drawing nowhere).
+    for (bool named : {true, false}) {
+        if (named) {
+            setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        bool ran = false;
+        ::testing::internal::CaptureStderr();
+        int status = runWindowed(WindowOptions{}, [&] {
+            ran = true;
+            return 0;
+        });
+        std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << "named driver " << named;
+        EXPECT_FALSE(ran);
+        EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, WindowRun,

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/audio_output.h"
@@ -80,10 +82,28 @@ struct WindowResources {
     }
 };
 
-int noDisplay(const char* what) {
-    std::fprintf(stderr, "korvex: cannot open a window (%s: %s); use --headless to run without one\n", what,
-                 SDL_GetError());
+// Says why there is no window, in one line that points to --headless; the exit status of that case.
+int noDisplay(const std::string& why) {
+    std::fprintf(stderr, "korvex: cannot open a window (%s); use --headless to run without one\n",
+                 why.c_str());
     return 1;
+}
+
+// The video drivers that SDL falls back on when there is no display: they show nothing to anyone.
+bool invisibleDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// True when nothing can show a window: no driver asked for by name, no X or Wayland display named, and
+// no graphics device for a console display.
+bool nothingToShowOn() {
+    auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return false;
+    std::error_code error;
+    return !std::filesystem::exists("/dev/dri", error);
 }
 
 }  // namespace
@@ -91,8 +111,17 @@ int noDisplay(const char* what) {
 int runWindowed(const WindowOptions& options, std::function<int()> show) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return noDisplay("no display");
+    if (nothingToShowOn()) {
+        return noDisplay("no display: DISPLAY and WAYLAND_DISPLAY are not set");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+    // SDL falls back on a driver that draws nowhere; only take it when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (invisibleDriver(driver) && (requested == nullptr || std::strstr(requested, driver) == nullptr)) {
+        std::string why = std::string("no display: SDL offers only its ") + driver + " video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return noDisplay(why);
     }
     WindowResources resources;
     int width = 0;
@@ -102,7 +131,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     resources.window =
         SDL_CreateWindow("korvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (resources.window == nullptr) return noDisplay("window");
+    if (resources.window == nullptr) return noDisplay(std::string("window: ") + SDL_GetError());
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     std::unique_ptr<WindowView> view;
     if (options.drawing != WindowDrawing::Surface) {
@@ -118,7 +147,8 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     if (view == nullptr) {
         // The window's surface in memory shared with the X server, not a texture of a renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_GetWindowSurface(resources.window) == nullptr) return noDisplay("window surface");
+        if (SDL_GetWindowSurface(resources.window) == nullptr)
+            return noDisplay(std::string("window surface: ") + SDL_GetError());
         view = std::make_unique<SurfaceView>(resources.window);
     }
     SDL_SetWindowMinimumSize(resources.window, 320, 240);
@@ -126,7 +156,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
 
     // Two events of our own: a new picture is ready, and the show has returned.
     uint32_t pictureEvent = SDL_RegisterEvents(2);
-    if (pictureEvent == static_cast<uint32_t>(-1)) return noDisplay("events");
+    if (pictureEvent == static_cast<uint32_t>(-1)) return noDisplay(std::string("events: ") + SDL_GetError());
     uint32_t showDoneEvent = pictureEvent + 1;
 
     // The presenter stays alive after the window: the retrace clock keeps its pointer.
