@@ -1,5 +1,6 @@
 // The window's UI loop: waits for events (never polls), hands keys to the show's keyboard buffer, handles
-// the host keys, and presents the newest picture of the emulated display on the display's vertical sync.
+// the host keys, and presents the newest picture of the emulated display (on the display's vertical sync
+// where the renderer has one).
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
@@ -182,7 +183,10 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     bool running = true;
     while (running) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) continue;
+        if (SDL_WaitEvent(&event) == 0) {
+            SDL_Delay(10);  // an error of the event queue: try again without spinning
+            continue;
+        }
         bool redraw = false;
         // Handle this event and every other one already waiting, then draw once.
         do {
@@ -196,8 +200,18 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
             } else if (event.type == SDL_QUIT) {
                 endProcessOnClose();
             } else if (event.type == SDL_WINDOWEVENT) {
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) endProcessOnClose();
-                redraw = true;  // resized, exposed, shown
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        endProcessOnClose();
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        redraw = true;
+                        break;
+                    default:
+                        break;
+                }
             } else if (event.type == SDL_KEYDOWN) {
                 KeyMeaning meaning = keyDownMeaning(event.key.keysym.sym, event.key.keysym.mod);
                 switch (meaning.kind) {
@@ -206,7 +220,10 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                         break;
                     case KeyMeaning::Kind::Screenshot: {
                         if (event.key.repeat != 0) break;
-                        if (presenter->takeNewest(picture)) view->setPicture(picture);
+                        if (presenter->takeNewest(picture)) {
+                            view->setPicture(picture);
+                            redraw = true;
+                        }
                         std::string path;
                         std::string error;
                         if (saveScreenshot(picture, &path, &error)) {
