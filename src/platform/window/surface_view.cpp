@@ -19,27 +19,6 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t share) {
     return evenChannels | oddChannels;
 }
 
-}  // namespace
-
-std::vector<ScaleStep> scaleSteps(int from, int to) {
-    std::vector<ScaleStep> steps(to);
-    // In units where an output position is `from` long and a picture position `to` long.
-    for (int i = 0; i < to; ++i) {
-        int64_t start = int64_t{i} * from;
-        int index = static_cast<int>(start / to);
-        int64_t intoNext = start + from - int64_t{index + 1} * to;  // the part past the first position
-        uint32_t share = 0;
-        if (intoNext > 0 && index + 1 < from) {
-            share = static_cast<uint32_t>((intoNext * 256 + from / 2) / from);
-            if (share > 255) share = 255;
-        }
-        steps[i] = {index, share};
-    }
-    return steps;
-}
-
-namespace {
-
 // Each byte of `out`: the same byte of `a` and `b` mixed by share / 256. Sixteen bytes at a time where the
 // processor has SSE2: this is most of the window's drawing time.
 void blendRow(const uint32_t* a, const uint32_t* b, uint32_t share, uint32_t* out, int pixels) {
@@ -68,12 +47,29 @@ void blendRow(const uint32_t* a, const uint32_t* b, uint32_t share, uint32_t* ou
     for (; i < bytes; ++i) target[i] = static_cast<uint8_t>((first[i] * keep + second[i] * share) >> 8);
 }
 
-}  // namespace
-
 // A picture pixel as a 32-bit output pixel.
-inline uint32_t pack(const uint8_t* rgb, const PixelLayout& layout) {
+uint32_t pack(const uint8_t* rgb, const PixelLayout& layout) {
     return (uint32_t{rgb[0]} << layout.redShift) | (uint32_t{rgb[1]} << layout.greenShift) |
            (uint32_t{rgb[2]} << layout.blueShift) | layout.alpha;
+}
+
+}  // namespace
+
+std::vector<ScaleStep> scaleSteps(int from, int to) {
+    std::vector<ScaleStep> steps(to);
+    // In units where an output position is `from` long and a picture position `to` long.
+    for (int i = 0; i < to; ++i) {
+        int64_t start = int64_t{i} * from;
+        int index = static_cast<int>(start / to);
+        int64_t intoNext = start + from - int64_t{index + 1} * to;  // the part past the first position
+        uint32_t share = 0;
+        if (intoNext > 0 && index + 1 < from) {
+            share = static_cast<uint32_t>((intoNext * 256 + from / 2) / from);
+            if (share > 255) share = 255;
+        }
+        steps[i] = {index, share};
+    }
+    return steps;
 }
 
 void SharpScaler::scaleRow(const uint8_t* rgb, const PixelLayout& layout, int y, uint32_t* out) const {
