@@ -1,10 +1,13 @@
 // korvex: the command line, the choice of host, and the show.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/options.h"
 #include "core/clock.h"
 #include "core/show.h"
+#include "core/timeline.h"
+#include "platform/capture/capture.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -12,6 +15,23 @@
 #include "platform/sound_options.h"
 #include "platform/trace.h"
 #include "platform/window/window_backend.h"
+
+namespace {
+
+// The default data set: the installation's (found beside the program, so an installed tree can move),
+// else the build's.
+std::string defaultDataDirectory() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::filesystem::path installed = program.parent_path() / KORVEX_INSTALLED_DATA_FROM_BINDIR;
+        if (std::filesystem::exists(installed / "korvex.dat", error))
+            return installed.lexically_normal().string();
+    }
+    return KORVEX_DEFAULT_DATA_DIR;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     Options options;
@@ -29,7 +49,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    host::setDataDirectories(options.dataDir, KORVEX_DEFAULT_DATA_DIR);
+    host::setDataDirectories(options.dataDir, defaultDataDirectory());
     if (!options.traceFile.empty()) {
         if (!host::traceOpen(options.traceFile, &error)) {
             std::fprintf(stderr, "korvex: %s\n", error.c_str());
@@ -39,9 +59,20 @@ int main(int argc, char** argv) {
     }
     host::soundOptions.skipSetupMenu = options.noSetup;
     host::soundOptions.noSound = options.noSound || options.headless;
+    host::soundOptions.startOrder = options.startOrder;
+    timelineStartOrder = options.startOrder;
 
     host::retraceInit(options.headless ? host::virtualClock() : host::realClock());
     host::installSongTriggers(options.screenshots, options.keys);
+    if (!options.wavFile.empty() && !host::startWavCapture(options.wavFile, &error)) {
+        std::fprintf(stderr, "korvex: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.render && !host::startRender(options.renderSettings, &error)) {
+        std::fprintf(stderr, "korvex: %s\n", error.c_str());
+        host::finishCaptures(1);
+        return 1;
+    }
     int status = options.headless ? host::runHeadless(showMain)
                                   : host::runWindowed(host::WindowOptions{options.fullscreen}, showMain);
     exitProgram(status);

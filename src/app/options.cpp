@@ -1,33 +1,79 @@
 // Parsing of the command line.
 #include "app/options.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
-const char* usageText() {
-    return "usage: korvex [options]\n"
-           "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit "
-           "prompt.\n"
-           "The song, data file and font are read from the current directory, else from the default data "
-           "set.\n"
-           "\n"
-           "  --data DIR               read korvex4.xm, korvex.dat and elv.fnt from DIR\n"
-           "  --no-setup               skip the sound set-up menu (automatic settings)\n"
-           "  --no-sound               no sound device; the song runs silently in time\n"
-           "  --headless               no window and no sound: a virtual clock, console text on standard "
-           "output,\n"
-           "                           Enter answered to every key wait; the same run gives the same frames\n"
-           "  --fullscreen             start in full screen (Alt+Enter or F11 toggles, F12 takes a "
-           "screenshot)\n"
-           "  --trace FILE             write the timeline's events to FILE as JSON Lines\n"
-           "  --screenshot O:R:FILE    write the frame shown when the song first reaches order O, row R to "
-           "FILE\n"
-           "                           as a PNG (repeatable)\n"
-           "  --key-at O:R             press a key when the song first reaches order O, row R (repeatable)\n"
-           "  --help                   show this text\n"
-           "  --version                show the version\n";
+#include "core/timeline.h"
+
+namespace {
+
+// A decimal number without sign; false when malformed.
+bool parseUnsigned(std::string_view text, uint64_t* value) {
+    if (text.empty() || text.size() > 9) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
+// A rate such as "60" or "59.94" (up to three decimals) as a fraction; false when malformed.
+bool parseRate(std::string_view text, uint64_t* numerator, uint64_t* denominator) {
+    size_t dot = text.find('.');
+    std::string digits(text.substr(0, dot));
+    *denominator = 1;
+    if (dot != std::string_view::npos) {
+        std::string_view fraction = text.substr(dot + 1);
+        if (fraction.empty() || fraction.size() > 3) return false;
+        digits += fraction;
+        for (size_t i = 0; i < fraction.size(); ++i) *denominator *= 10;
+    }
+    return parseUnsigned(digits, numerator);
+}
+
+// The last order position the timeline has an entry for.
+uint32_t lastTimelineOrder() {
+    uint32_t last = 0;
+    for (const TimelineEntry* entry = effectTimeline; entry->routine != nullptr; ++entry)
+        last = entry->position;
+    return last;
+}
+
+// Checks what only makes sense together; false with *error set.
+bool checkCombination(Options* options, bool sizeGiven, bool fpsGiven, std::string* error) {
+    if (!options->render) {
+        const char* lone = options->renderSettings.lossless ? "--lossless"
+                           : sizeGiven                      ? "--size"
+                           : fpsGiven                       ? "--fps"
+                                                            : nullptr;
+        if (lone != nullptr) {
+            *error = std::string(lone) + " only applies to --render";
+            return false;
+        }
+        return true;
+    }
+    host::RenderSettings& render = options->renderSettings;
+    if (!host::containerForFile(render.file, &render.container)) {
+        *error = "--render wants a file ending in .mp4 or .mkv, got \"" + render.file + "\"";
+        return false;
+    }
+    if (render.lossless && render.container != host::VideoContainer::Mkv) {
+        *error = "--lossless needs a .mkv file (FFV1 video)";
+        return false;
+    }
+    if (!render.lossless) {
+        // H.264 with 4:2:0 colour wants even sizes: the nearest even size below.
+        render.width &= ~1;
+        render.height &= ~1;
+    }
+    options->headless = true;
+    return true;
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
+    bool sizeGiven = false;
+    bool fpsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         // The value of an option that takes one, or an error when it is missing.
@@ -72,6 +118,51 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
                 return false;
             }
             options->keys.push_back(place);
+        } else if (arg == "--start") {
+            if (!value(&text)) return false;
+            uint64_t order = 0;
+            if (!parseUnsigned(text, &order) || order > lastTimelineOrder()) {
+                *error = "--start wants an order position from 0 to " + std::to_string(lastTimelineOrder()) +
+                         ", got \"" + text + "\"";
+                return false;
+            }
+            options->startOrder = static_cast<uint32_t>(order);
+        } else if (arg == "--render") {
+            if (!value(&options->renderSettings.file)) return false;
+            options->render = true;
+        } else if (arg == "--lossless") {
+            options->renderSettings.lossless = true;
+        } else if (arg == "--size") {
+            if (!value(&text)) return false;
+            size_t x = text.find('x');
+            uint64_t width = 0, height = 0;
+            // 4:3 to within a pixel's rounding, from 64x48 to 7680x5760.
+            if (x == std::string::npos || !parseUnsigned(text.substr(0, x), &width) ||
+                !parseUnsigned(text.substr(x + 1), &height) || width < 64 || width > 7680 || height < 48 ||
+                height > 5760 ||
+                (3 * width > 4 * height ? 3 * width - 4 * height : 4 * height - 3 * width) >= 4) {
+                *error =
+                    "--size wants WIDTHxHEIGHT at 4:3 between 64x48 and 7680x5760 (e.g. 1440x1080), got \"" +
+                    text + "\"";
+                return false;
+            }
+            options->renderSettings.width = static_cast<int>(width);
+            options->renderSettings.height = static_cast<int>(height);
+            sizeGiven = true;
+        } else if (arg == "--fps") {
+            if (!value(&text)) return false;
+            uint64_t numerator = 0, denominator = 1;
+            if (!parseRate(text, &numerator, &denominator) || numerator < denominator ||
+                numerator > 240 * denominator) {
+                *error = "--fps wants a rate from 1 to 240 frames a second (e.g. 60 or 59.94), got \"" +
+                         text + "\"";
+                return false;
+            }
+            options->renderSettings.fpsNumerator = numerator;
+            options->renderSettings.fpsDenominator = denominator;
+            fpsGiven = true;
+        } else if (arg == "--wav") {
+            if (!value(&options->wavFile)) return false;
         } else if (arg == "--help" || arg == "-h") {
             options->help = true;
         } else if (arg == "--version") {
@@ -81,5 +172,5 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
             return false;
         }
     }
-    return true;
+    return checkCombination(options, sizeGiven, fpsGiven, error);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/usage.h"
+#include "platform/capture/capture.h"
 #include "platform/song_triggers.h"
 
 // What the command line asks for.
@@ -16,12 +18,13 @@ struct Options {
     std::string traceFile;    // --trace FILE: JSON Lines of the timeline's events
     std::vector<host::ScreenshotRequest> screenshots;  // --screenshot ORDER:ROW:FILE, repeatable
     std::vector<host::SongPlace> keys;                 // --key-at ORDER:ROW, repeatable
+    uint32_t startOrder = 0;                           // --start ORDER: where the song and timeline start
+    bool render = false;                               // --render FILE given (implies headless)
+    host::RenderSettings renderSettings;               // --render FILE, --lossless, --size, --fps
+    std::string wavFile;                               // --wav FILE: the song's sound, or empty
     bool help = false;                                 // --help
     bool version = false;                              // --version
 };
 
-// Parses argv; false with *error set (one line) on an unknown or malformed option.
+// Parses argv; false with *error set (one line) on an unknown, malformed or out-of-range option.
 bool parseOptions(int argc, char** argv, Options* options, std::string* error);
-
-// The usage text printed by --help and after an option error.
-const char* usageText();

@@ -38,6 +38,14 @@ const TimelineEntry effectTimeline[16] = {
     {1000, 0, nullptr, nullptr},  // terminator; its position is never compared
 };
 
+uint32_t timelineStartOrder = 0;
+
+const TimelineEntry* firstEntryFrom(const TimelineEntry* timeline, uint32_t order) {
+    const TimelineEntry* entry = timeline;
+    while (entry->routine != nullptr && entry->position < order) ++entry;
+    return entry;
+}
+
 void runTimeline(const TimelineEntry* timeline) {
     const TimelineEntry* entry = timeline;
     for (;;) {

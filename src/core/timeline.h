@@ -14,6 +14,13 @@ struct TimelineEntry {
 // The 15 entries and the terminator, in firing order.
 extern const TimelineEntry effectTimeline[16];
 
+// The order position the show starts from: 0 in the show's own run; the program's main sets it for
+// --start (the song then starts at that order and the timeline at its first entry from there).
+extern uint32_t timelineStartOrder;
+
+// The first entry of `timeline` whose position is `order` or later (the terminator when none is).
+const TimelineEntry* firstEntryFrom(const TimelineEntry* timeline, uint32_t order);
+
 // Follows the song through a timeline (effectTimeline in the show) until a key is waiting or the
 // terminator is reached. Each pass: key test, terminator test, fire entry k when songPosition is at its
 // place, then poll the song.

@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/capture/capture.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 
 void exitProgram(int status) {
+    // Captures are completed (or, after a failure, removed) before anything else ends.
+    status = host::finishCaptures(status);
     host::traceClose();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -45,10 +45,10 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
 
 ModulePlayer::~ModulePlayer() = default;
 
-void ModulePlayer::start(uint32_t rate, bool eightBit) {
+void ModulePlayer::start(uint32_t rate, bool eightBit, uint32_t startOrder) {
     rate_ = rate;
     eightBit_ = eightBit;
-    module_->set_position_order_row(0, 0);
+    module_->set_position_order_row(static_cast<int32_t>(startOrder), 0);
     rendered_ = 0;
     head_ = 0;
     count_ = 0;

@@ -38,10 +38,10 @@ class ModulePlayer {
     static std::unique_ptr<ModulePlayer> load(const std::vector<uint8_t>& bytes, LoadError* error);
     ~ModulePlayer();
 
-    // Rewinds to order 0, row 0 and starts counting frames from 0 at `rate` samples a second. With
-    // `eightBit` every sample is cut to its high 8 bits (the low byte is zero). The song never ends: after
-    // its last order it goes on from its restart position.
-    void start(uint32_t rate, bool eightBit);
+    // Rewinds to order `startOrder` (0: the song's beginning), row 0 and starts counting frames from 0 at
+    // `rate` samples a second. With `eightBit` every sample is cut to its high 8 bits (the low byte is
+    // zero). The song never ends: after its last order it goes on from its restart position.
+    void start(uint32_t rate, bool eightBit, uint32_t startOrder = 0);
     // Renders the next `frames` frames into `out` in blocks of at most kBlockFrames, stamping each block
     // and handing it to `tap` when there is one.
     void render(int16_t* out, int frames, const AudioTap& tap);

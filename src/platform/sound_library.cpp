@@ -193,7 +193,7 @@ int musicPlay(SongModule* song, int) {
     if (!initialised) return kMusicErrorNotInitialised;
     if (song == nullptr) return kMusicErrorNoSong;
     std::lock_guard lock(soundMutex);
-    song->player->start(playRate, playEightBit);
+    song->player->start(playRate, playEightBit, host::soundOptions.startOrder);
     playStartDots = host::retraceNowDots();
     heardFloor = 0;
     playingSong = song;

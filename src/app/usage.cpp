@@ -1,0 +1,117 @@
+// The help text and the manual page, both made from one table of options.
+#include "app/usage.h"
+
+#include <algorithm>
+#include <cstring>
+
+const OptionHelp optionHelp[] = {
+    {"--data", "DIR", "read korvex4.xm, korvex.dat and elv.fnt from DIR"},
+    {"--no-setup", "", "skip the sound set-up menu (automatic settings)"},
+    {"--no-sound", "", "no sound device; the song runs silently in time"},
+    {"--headless", "",
+     "no window and no sound: a virtual clock, console text on standard output, Enter answered to every key "
+     "wait; the same run gives the same frames"},
+    {"--fullscreen", "", "start in full screen (Alt+Enter or F11 toggles, F12 takes a screenshot)"},
+    {"--start", "ORDER",
+     "start the song at order position ORDER (0 to 41) and the timeline at its first entry from there; the "
+     "effects before it are passed over, so what they would have left (screen, palette, scroll offsets) is "
+     "as at program start"},
+    {"--render", "FILE",
+     "run headless and write the whole run as a video with its sound to FILE through the ffmpeg program: "
+     ".mp4 is H.264 with AAC, .mkv is H.264 with FLAC (FFV1 with FLAC with --lossless); a Ctrl+C leaves no "
+     "file"},
+    {"--lossless", "", "with --render to a .mkv file: lossless FFV1 video"},
+    {"--size", "WxH",
+     "with --render: the video's size, 4:3, e.g. 1440x1080 (default 1600x1200); pixels stay sharp; odd sizes "
+     "are rounded down to even ones for H.264"},
+    {"--fps", "N",
+     "with --render: N frames a second (e.g. 60 or 59.94) instead of the emulated display's 70.086"},
+    {"--wav", "FILE", "write what the song plays to FILE as a mono WAV, from the song's start to its stop"},
+    {"--trace", "FILE", "write the timeline's events to FILE as JSON Lines"},
+    {"--screenshot", "O:R:FILE",
+     "write the frame shown when the song first reaches order O, row R to FILE as a PNG (repeatable)"},
+    {"--key-at", "O:R", "press a key when the song first reaches order O, row R (repeatable)"},
+    {"--help", "", "show this text"},
+    {"--version", "", "show the version"},
+    {nullptr, nullptr, nullptr},
+};
+
+namespace {
+
+constexpr const char* kSummary =
+    "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit prompt.";
+constexpr const char* kFiles =
+    "The song, data file and font are read from the current directory, else from the default data set.";
+
+// Appends `text` wrapped at `width` columns, continuation lines indented by `indent` spaces.
+void appendWrapped(std::string& out, const char* text, size_t indent, size_t column, size_t width) {
+    const char* p = text;
+    while (*p != '\0') {
+        const char* end = std::strchr(p, ' ');
+        size_t length = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (column > indent && column + 1 + length > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out.append(p, length);
+        column += length;
+        p += length;
+        while (*p == ' ') ++p;
+    }
+    out += '\n';
+}
+
+// Roff-escapes hyphens and backslashes.
+std::string roff(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '-' || *p == '\\') out += '\\';
+        out += *p;
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* usageText() {
+    static const std::string text = [] {
+        std::string out = "usage: korvex [options]\n";
+        out += std::string(kSummary) + "\n" + kFiles + "\n\n";
+        constexpr size_t kIndent = 27;
+        for (const OptionHelp* o = optionHelp; o->name != nullptr; ++o) {
+            std::string head = std::string("  ") + o->name;
+            if (*o->argument != '\0') head += std::string(" ") + o->argument;
+            head.resize(std::max(head.size() + 1, kIndent), ' ');
+            out += head;
+            appendWrapped(out, o->text, kIndent, head.size(), 108);
+        }
+        return out;
+    }();
+    return text.c_str();
+}
+
+std::string manPage(const char* version) {
+    std::string out;
+    out += ".TH KORVEX 6 \"\" \"korvex " + roff(version) + "\" \"Games Manual\"\n";
+    out += ".SH NAME\nkorvex \\- a real\\-time palette demo locked to its tracker song\n";
+    out += ".SH SYNOPSIS\n.B korvex\n[\\fIoptions\\fR]\n";
+    out += ".SH DESCRIPTION\n" + roff(kSummary) + "\n" + roff(kFiles) + "\n";
+    out += "Any key ends the show; the exit prompt then types its sentence one key at a time.\n";
+    out += ".SH OPTIONS\n";
+    for (const OptionHelp* o = optionHelp; o->name != nullptr; ++o) {
+        out += ".TP\n.B " + roff(o->name);
+        if (*o->argument != '\0') out += " \\fI" + roff(o->argument) + "\\fR";
+        out += "\n" + roff(o->text) + "\n";
+    }
+    out +=
+        ".SH EXIT STATUS\n0 after the exit prompt; 1 when a capture cannot be written or ffmpeg is missing; "
+        "2 after an error in the options; 130 after an interrupted render; 255 after a sound library "
+        "error.\n";
+    out +=
+        ".SH EXAMPLES\n.nf\nkorvex\nkorvex \\-\\-start 29\nkorvex \\-\\-render show.mp4\n"
+        "korvex \\-\\-render show.mkv \\-\\-lossless\nkorvex \\-\\-headless \\-\\-wav song.wav\n.fi\n";
+    return out;
+}

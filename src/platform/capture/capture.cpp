@@ -1,0 +1,357 @@
+// The WAV and video captures: the audio tap, the retrace observer that samples pictures into frames, the
+// two ffmpeg runs (the pictures encoded as they come, then muxed with the sound), and the clean-up of an
+// interrupted render.
+#include "platform/capture/capture.h"
+
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/capture/ffmpeg_process.h"
+#include "platform/capture/sharp_scaler.h"
+#include "platform/capture/wav_file.h"
+#include "platform/display.h"
+#include "platform/module_player.h"
+#include "platform/music.h"
+#include "platform/retrace.h"
+#include "platform/song_clock.h"
+
+namespace host {
+namespace {
+
+// Set by the signal handler (Ctrl+C, termination); the render checks it at every retrace.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+    interrupted = 1;
+}
+
+// The song's samples a second, as the sound layer uses them.
+uint32_t songRate() {
+    return musicConfig.mixRate != 0 ? musicConfig.mixRate : 44100;
+}
+
+// What ffmpeg is asked to encode the pictures with.
+std::vector<std::string> videoCodecArguments(const RenderSettings& settings) {
+    if (settings.lossless) return {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-pix_fmt", "bgr0"};
+    return {"-vf",
+            "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "fast",
+            "-crf",
+            "16",
+            "-tune",
+            "animation",
+            "-colorspace",
+            "bt709",
+            "-color_primaries",
+            "bt709",
+            "-color_trc",
+            "bt709",
+            "-color_range",
+            "tv"};
+}
+
+class Render final : public RetraceObserver {
+  public:
+    explicit Render(const RenderSettings& settings) : settings_(settings) {
+        if (settings_.fpsNumerator == 0) {
+            settings_.fpsNumerator = kEmulatedFpsNumerator;
+            settings_.fpsDenominator = kEmulatedFpsDenominator;
+        }
+        videoPart_ = settings_.file + ".video.part";
+        audioFile_ = settings_.file + ".audio.wav";
+        finalPart_ = settings_.file + ".part";
+    }
+
+    bool start(std::string* error) {
+        if (!programOnPath(kFfmpegProgram)) {
+            *error =
+                "--render needs the ffmpeg program, which is not installed: install the ffmpeg package "
+                "(e.g. apt-get install ffmpeg)";
+            return false;
+        }
+        if (!audio_.open(audioFile_, songRate(), error)) return false;
+        std::vector<std::string> arguments = {
+            kFfmpegProgram,
+            "-nostdin",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-y",
+            "-f",
+            "rawvideo",
+            "-pixel_format",
+            "rgb24",
+            "-video_size",
+            std::to_string(settings_.width) + "x" + std::to_string(settings_.height),
+            "-framerate",
+            std::to_string(settings_.fpsNumerator) + "/" + std::to_string(settings_.fpsDenominator),
+            "-i",
+            "pipe:0"};
+        for (std::string& a : videoCodecArguments(settings_)) arguments.push_back(std::move(a));
+        for (const char* a : {"-f", "nut"}) arguments.emplace_back(a);
+        arguments.push_back(videoPart_);
+        if (!encoder_.start(arguments, true, settings_.file + ".log.part", error)) {
+            audio_.abandon();
+            return false;
+        }
+        // The picture before the first retrace: the adapter as the program found it.
+        renderDisplay(display, true, picture_);
+        startWall_ = std::chrono::steady_clock::now();
+        progress_ = ::isatty(2) != 0;
+        return true;
+    }
+
+    void onRetrace(uint64_t retrace) override {
+        if (interrupted) abandonAndExit("render interrupted; no file written", 130);
+        uint64_t now = retraceNowDots();
+        padSilence(now);
+        emitFramesBefore(now);
+        renderDisplay(display, (retrace / 16) % 2 == 0, next_);
+        if (next_.width != picture_.width || next_.height != picture_.height || next_.rgb != picture_.rgb) {
+            std::swap(picture_, next_);
+            scaledValid_ = false;
+        }
+        if (progress_ && retrace % 35 == 0) showProgress(now);
+    }
+
+    // The sound of the song (the tap).
+    void takeSound(const int16_t* samples, int frames) {
+        audio_.append(samples, static_cast<size_t>(frames));
+    }
+
+    // Completes the file; false with *error set.
+    bool finish(std::string* error) {
+        // The last picture stays on the screen for one more retrace, then the video ends.
+        emitFramesBefore(retraceNowDots() + kFrameDots70);
+        uint64_t end = frameTime(frames_);
+        padSilence(end);
+        if (progress_) std::fputc('\n', stderr);
+        audio_.setRate(songRate());
+        bool ok = encoder_.finish(error) && audio_.close(error) && mux(error);
+        if (ok && std::rename(finalPart_.c_str(), settings_.file.c_str()) != 0) {
+            *error =
+                "cannot rename \"" + finalPart_ + "\" to \"" + settings_.file + "\": " + std::strerror(errno);
+            ok = false;
+        }
+        removeTemporaries();
+        if (!ok) return false;
+        double seconds = static_cast<double>(end) / static_cast<double>(kDotClockHz);
+        std::fprintf(stderr, "korvex: wrote %s: %llu frames, %d:%04.1f\n", settings_.file.c_str(),
+                     static_cast<unsigned long long>(frames_), static_cast<int>(seconds) / 60,
+                     seconds - 60 * (static_cast<int>(seconds) / 60));
+        return true;
+    }
+
+    // Removes every partial file (after an error or an interrupt).
+    void abandon() {
+        encoder_.kill();
+        muxer_.kill();
+        audio_.abandon();
+        removeTemporaries();
+        std::remove(finalPart_.c_str());
+    }
+
+  private:
+    [[noreturn]] void abandonAndExit(const char* message, int status);
+
+    // Clock time of output frame i: the frame shows the screen as it stands at that time.
+    uint64_t frameTime(uint64_t i) const {
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(i) * settings_.fpsDenominator *
+                                     kDotClockHz / settings_.fpsNumerator);
+    }
+
+    // Silence while no song plays (before it starts, after it stops), up to clock time `dots`.
+    void padSilence(uint64_t dots) {
+        uint32_t order, row;
+        if (songPlaceHeard(&order, &row)) return;
+        uint64_t due = static_cast<uint64_t>(static_cast<unsigned __int128>(dots) * songRate() / kDotClockHz);
+        if (due > audio_.samples()) audio_.appendSilence(due - audio_.samples());
+    }
+
+    // Writes every output frame that starts before clock time `dots` with the picture now on the screen.
+    void emitFramesBefore(uint64_t dots) {
+        while (frameTime(frames_) < dots) {
+            if (!scaledValid_) {
+                scaler_.scale(picture_.rgb.data(), picture_.width, picture_.height, settings_.width,
+                              settings_.height, scaled_);
+                scaledValid_ = true;
+            }
+            if (!encoder_.write(scaled_.data(), scaled_.size())) {
+                std::string error;
+                encoder_.finish(&error);
+                std::fprintf(stderr, "%skorvex: render failed: %s\n", progress_ ? "\n" : "", error.c_str());
+                abandon();
+                std::_Exit(1);
+            }
+            ++frames_;
+        }
+    }
+
+    void showProgress(uint64_t now) {
+        double video = static_cast<double>(now) / static_cast<double>(kDotClockHz);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall_).count();
+        uint32_t order = 0, row = 0;
+        bool playing = songPlaceHeard(&order, &row);
+        char place[32] = "";
+        if (playing) std::snprintf(place, sizeof place, "  order %u row %u", order, row);
+        std::fprintf(stderr, "\rkorvex: rendering %d:%04.1f%s  %.1fx real time   ",
+                     static_cast<int>(video) / 60, video - 60 * (static_cast<int>(video) / 60), place,
+                     wall > 0 ? video / wall : 0.0);
+        std::fflush(stderr);
+    }
+
+    // Puts the encoded pictures and the sound together into the final file's partial name.
+    bool mux(std::string* error) {
+        std::vector<std::string> arguments = {
+            kFfmpegProgram, "-nostdin", "-hide_banner", "-loglevel", "error", "-y",  "-f",
+            "nut",          "-i",       videoPart_,     "-f",        "wav",   "-i",  audioFile_,
+            "-map",         "0:v:0",    "-map",         "1:a:0",     "-c:v",  "copy"};
+        if (settings_.container == VideoContainer::Mp4) {
+            for (const char* a : {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"})
+                arguments.emplace_back(a);
+        } else {
+            for (const char* a : {"-c:a", "flac", "-f", "matroska"}) arguments.emplace_back(a);
+        }
+        arguments.push_back(finalPart_);
+        return muxer_.start(arguments, false, settings_.file + ".log.part", error) && muxer_.finish(error);
+    }
+
+    void removeTemporaries() {
+        std::remove(videoPart_.c_str());
+        std::remove(audioFile_.c_str());
+        std::remove((settings_.file + ".log.part").c_str());
+    }
+
+    RenderSettings settings_;
+    std::string videoPart_;  // the encoded pictures alone (NUT keeps the exact frame rate)
+    std::string audioFile_;  // the sound of the whole run
+    std::string finalPart_;  // the muxed file before its rename
+    FfmpegProcess encoder_;
+    FfmpegProcess muxer_;
+    WavFile audio_;
+    Picture picture_;  // the picture on the screen now
+    Picture next_;     // scratch: the picture of the latest retrace
+    SharpScaler scaler_;
+    std::vector<uint8_t> scaled_;  // picture_ at the output size
+    bool scaledValid_ = false;
+    uint64_t frames_ = 0;  // output frames written
+    bool progress_ = false;
+    std::chrono::steady_clock::time_point startWall_;
+};
+
+std::mutex captureMutex;           // guards the captures against the audio thread's tap
+std::unique_ptr<WavFile> wavFile;  // --wav, or null
+std::unique_ptr<Render> render;    // --render, or null
+
+void Render::abandonAndExit(const char* message, int status) {
+    std::fprintf(stderr, "%skorvex: %s\n", progress_ ? "\n" : "", message);
+    {
+        std::lock_guard lock(captureMutex);
+        if (wavFile) wavFile->abandon();
+    }
+    abandon();
+    std::_Exit(status);
+}
+
+// The audio tap: every block the song renders, to the captures that want it.
+void tap(const int16_t* samples, int frames) {
+    std::lock_guard lock(captureMutex);
+    if (wavFile) wavFile->append(samples, static_cast<size_t>(frames));
+    if (render) render->takeSound(samples, frames);
+}
+
+void installTap() {
+    setAudioTap(tap);
+}
+
+}  // namespace
+
+bool containerForFile(const std::string& file, VideoContainer* container) {
+    auto endsWith = [&](const char* suffix) {
+        size_t n = std::strlen(suffix);
+        if (file.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(file[file.size() - n + i])) != suffix[i])
+                return false;
+        return true;
+    };
+    if (endsWith(".mp4")) {
+        *container = VideoContainer::Mp4;
+        return true;
+    }
+    if (endsWith(".mkv")) {
+        *container = VideoContainer::Mkv;
+        return true;
+    }
+    return false;
+}
+
+bool startWavCapture(const std::string& file, std::string* error) {
+    auto wav = std::make_unique<WavFile>();
+    if (!wav->open(file, songRate(), error)) return false;
+    {
+        std::lock_guard lock(captureMutex);
+        wavFile = std::move(wav);
+    }
+    installTap();
+    return true;
+}
+
+bool startRender(const RenderSettings& settings, std::string* error) {
+    auto made = std::make_unique<Render>(settings);
+    if (!made->start(error)) return false;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write
+    retraceAddObserver(made.get());
+    {
+        std::lock_guard lock(captureMutex);
+        render = std::move(made);
+    }
+    installTap();
+    return true;
+}
+
+int finishCaptures(int status) {
+    std::unique_ptr<WavFile> wav;
+    std::unique_ptr<Render> video;
+    {
+        std::lock_guard lock(captureMutex);
+        wav = std::move(wavFile);
+        video = std::move(render);
+    }
+    setAudioTap({});
+    std::string error;
+    if (wav) {
+        wav->setRate(songRate());
+        if (status != 0) {
+            wav->abandon();
+        } else if (!wav->close(&error)) {
+            std::fprintf(stderr, "korvex: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (video) {
+        if (status != 0) {
+            video->abandon();
+        } else if (!video->finish(&error)) {
+            std::fprintf(stderr, "korvex: render failed: %s\n", error.c_str());
+            video->abandon();
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace host
