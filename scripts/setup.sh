@@ -6,6 +6,7 @@ packages=(
     libsdl2-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core libpng-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth xmp libxmp-dev openmpt123 clang-format
+    ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,326 @@
+// Whole renders through ffmpeg with the default data set: what ffprobe reads of a short render, the same
+// frames from two renders, the flash against its hit in the sound, the WAV against the video's sound, an
+// interrupted render, a missing ffmpeg, bad values, and the timeline entry that a start order fires.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_files.h"
+
+namespace {
+
+constexpr double kRetrace = 800.0 * 449.0 / 25175000.0;  // seconds a retrace of mode 13h
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `command` through the shell in `dir` (the test's own commands; korvex itself never uses a shell).
+ProgramRun shell(const std::filesystem::path& dir, const std::string& command) {
+    std::string line = "cd '" + dir.string() + "' && " + command + " 2>stderr.txt";
+    ProgramRun run;
+    std::FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readAll(dir / "stderr.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    return run;
+}
+
+ProgramRun korvex(const std::filesystem::path& dir, const std::string& args) {
+    return shell(dir, "'" KORVEX_PROGRAM "' " + args + " >/dev/null");
+}
+
+bool haveFfmpeg() {
+    return std::system("ffmpeg -version >/dev/null 2>&1 && ffprobe -version >/dev/null 2>&1") == 0;
+}
+
+#define NEED_FFMPEG() \
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup.sh installs it)"
+
+// One value of `ffprobe -show_entries` for the first stream of `kind` ("v" or "a").
+std::string probe(const std::filesystem::path& dir, const std::string& file, const char* kind,
+                  const char* entry) {
+    ProgramRun run = shell(dir, std::string("ffprobe -v error -select_streams ") + kind +
+                                    ":0 -show_entries stream=" + entry +
+                                    " -of default=noprint_wrappers=1:nokey=1 '" + file + "'");
+    while (!run.out.empty() && (run.out.back() == '\n' || run.out.back() == '\r')) run.out.pop_back();
+    return run.out;
+}
+
+// The decoded pictures as 8-bit grey, `size` bytes each.
+std::vector<std::string> greyFrames(const std::filesystem::path& dir, const std::string& file, size_t size) {
+    ProgramRun run = shell(dir, "ffmpeg -v error -i '" + file + "' -map 0:v -f rawvideo -pix_fmt gray -");
+    std::vector<std::string> frames;
+    for (size_t at = 0; at + size <= run.out.size(); at += size) frames.push_back(run.out.substr(at, size));
+    return frames;
+}
+
+// The decoded sound, mono 16-bit.
+std::vector<int16_t> sound(const std::filesystem::path& dir, const std::string& file) {
+    ProgramRun run = shell(dir, "ffmpeg -v error -i '" + file + "' -map 0:a -f s16le -ac 1 -");
+    std::vector<int16_t> samples(run.out.size() / 2);
+    std::memcpy(samples.data(), run.out.data(), samples.size() * 2);
+    return samples;
+}
+
+double mean(const std::string& frame) {
+    double sum = 0;
+    for (char c : frame) sum += static_cast<uint8_t>(c);
+    return sum / static_cast<double>(frame.size());
+}
+
+// Files in `dir`, names only.
+std::set<std::string> files(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+}
+
+TEST(Render, ShortRenderReadsBackWithSizeRateDurationAndSound) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    // The end picture to the exit prompt: the loading screen, order 41 and the prompt, about 24 seconds.
+    struct Case {
+        const char* args;
+        const char* file;
+        const char* codec;
+        const char* rate;
+        const char* audio;
+    } cases[] = {
+        {"--start 41 --size 320x240", "short.mp4", "h264", "125875/1796", "aac"},
+        {"--start 41 --size 320x240 --fps 60", "short60.mp4", "h264", "60/1", "aac"},
+        {"--start 41 --size 256x192 --lossless", "short.mkv", "ffv1", "", "flac"},
+    };
+    std::vector<double> durations;
+    for (const Case& c : cases) {
+        ProgramRun run = korvex(dir, std::string("--render ") + c.file + " " + c.args);
+        ASSERT_EQ(run.status, 0) << c.args << "\n" << run.err;
+        EXPECT_EQ(probe(dir, c.file, "v", "codec_name"), c.codec);
+        std::string size = std::string(c.args).substr(std::string(c.args).find("--size ") + 7, 7);
+        EXPECT_EQ(probe(dir, c.file, "v", "width") + "x" + probe(dir, c.file, "v", "height"), size);
+        if (*c.rate != '\0') {
+            EXPECT_EQ(probe(dir, c.file, "v", "r_frame_rate"), c.rate);
+        }
+        EXPECT_EQ(probe(dir, c.file, "a", "codec_name"), c.audio);
+        EXPECT_EQ(probe(dir, c.file, "a", "sample_rate"), "44100");
+        EXPECT_EQ(probe(dir, c.file, "a", "channels"), "1");
+
+        // The frames counted at their rate, the container's duration and the sound's length agree.
+        double rate = std::string(c.rate) == "60/1" ? 60.0 : 1.0 / kRetrace;
+        size_t w = std::stoul(size.substr(0, 3)), h = std::stoul(size.substr(4));
+        double frames = static_cast<double>(greyFrames(dir, c.file, w * h).size());
+        double seconds = frames / rate;
+        double audio = static_cast<double>(sound(dir, c.file).size()) / 44100.0;
+        EXPECT_GT(seconds, 20.0) << c.file;
+        EXPECT_LT(seconds, 30.0) << c.file;
+        EXPECT_NEAR(audio, seconds, 0.03) << c.file;  // AAC pads its last block of 1024 samples
+        durations.push_back(seconds);
+    }
+    // At any frame rate the video lasts as long as the run: video time is the clock's time.
+    EXPECT_NEAR(durations[1], durations[0], 1.0 / 60.0);
+    EXPECT_NEAR(durations[2], durations[0], kRetrace / 2);
+    // Nothing left beside the videos: no partial files, no logs.
+    EXPECT_EQ(files(dir), (std::set<std::string>{"short.mp4", "short60.mp4", "short.mkv"}));
+}
+
+TEST(Render, SameRenderTwiceGivesTheSameFrames) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    std::vector<std::string> hashes[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string file = "twice" + std::to_string(i) + ".mp4";
+        ASSERT_EQ(korvex(dir, "--render " + file + " --start 41 --size 160x120").status, 0);
+        ProgramRun run = shell(dir, "ffmpeg -v error -i " + file + " -map 0:v -f framemd5 -");
+        for (size_t at = 0; (at = run.out.find('\n', at)) != std::string::npos; ++at) {
+            size_t next = run.out.find('\n', at + 1);
+            std::string line =
+                run.out.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            if (!line.empty() && line[0] != '#') hashes[i].push_back(line.substr(line.rfind(' ') + 1));
+        }
+    }
+    ASSERT_GT(hashes[0].size(), 1000u);
+    ASSERT_EQ(hashes[0].size(), hashes[1].size());
+    size_t differ = 0;
+    while (differ < hashes[0].size() && hashes[0][differ] == hashes[1][differ]) ++differ;
+    EXPECT_EQ(differ, hashes[0].size()) << "frames differ from frame " << differ;
+    // The frames do change: loading screen, end picture, prompt.
+    EXPECT_GT(std::set<std::string>(hashes[0].begin(), hashes[0].end()).size(), 10u);
+}
+
+TEST(Render, FlashFirstFrameAgainstItsHitInTheSound) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    // From order 29 the song starts on its hit and the timeline's first entry is the white flash: the first
+    // pass tests the zero position, the second (one retrace later) fires the flash, and the fader puts it
+    // into the DAC at the retrace after that. So the flash's first frame is 3 retraces after the hit.
+    for (const char* file : {"flash.mkv", "flash.mp4"}) {
+        std::string args = std::string("--render ") + file + " --start 29 --size 160x120 --key-at 29:16";
+        if (std::string(file).ends_with(".mkv")) args += " --lossless";
+        ASSERT_EQ(korvex(dir, args).status, 0) << file;
+        std::vector<int16_t> samples = sound(dir, file);
+        size_t hit = 0;
+        while (hit < samples.size() && std::abs(samples[hit]) < 500) ++hit;
+        ASSERT_LT(hit, samples.size()) << file;
+        std::vector<std::string> frames = greyFrames(dir, file, 160 * 120);
+        size_t flash = 0;
+        while (flash < frames.size() && mean(frames[flash]) < 200) ++flash;
+        ASSERT_LT(flash, frames.size()) << file;
+        EXPECT_LT(mean(frames[flash - 1]), 30) << file;
+
+        double hitTime = static_cast<double>(hit) / 44100.0;
+        double flashTime = static_cast<double>(flash) * kRetrace;
+        EXPECT_NEAR(flashTime - hitTime, 3 * kRetrace, 0.001) << file;
+        if (std::string(file).ends_with(".mkv")) {
+            // The song starts at a retrace: its first sample lies on a frame boundary (to the sample; the
+            // lossless sound is exactly silent before it).
+            size_t first = 0;
+            while (first < samples.size() && samples[first] == 0) ++first;
+            double frame = static_cast<double>(first) / 44100.0 / kRetrace;
+            EXPECT_NEAR(frame, std::round(frame), 1.0 / 44100.0 / kRetrace) << file;
+        }
+    }
+}
+
+TEST(Render, WavHoldsTheSongOfTheVideosSound) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    ASSERT_EQ(korvex(dir, "--render both.mkv --lossless --size 160x120 --start 41 --wav song.wav").status, 0);
+    std::string wav = readAll(dir / "song.wav");
+    ASSERT_GT(wav.size(), 44u + 44100u);
+    std::vector<int16_t> song((wav.size() - 44) / 2);
+    std::memcpy(song.data(), wav.data() + 44, song.size() * 2);
+    std::vector<int16_t> video = sound(dir, "both.mkv");
+    // The video's sound is silence until the song starts, the song sample for sample, then silence.
+    size_t start = 0;
+    while (start < video.size() && video[start] == 0) ++start;
+    size_t first = 0;
+    while (first < song.size() && song[first] == 0) ++first;
+    ASSERT_GE(start, first);
+    start -= first;
+    ASSERT_LE(start + song.size(), video.size());
+    EXPECT_TRUE(std::equal(song.begin(), song.end(), video.begin() + static_cast<long>(start)));
+    EXPECT_TRUE(std::all_of(video.begin() + static_cast<long>(start + song.size()), video.end(),
+                            [](int16_t s) { return s == 0; }));
+    // The loading screen comes first: about 16 seconds of silence.
+    EXPECT_GT(static_cast<double>(start) / 44100.0, 10.0);
+}
+
+TEST(Render, InterruptedRenderLeavesNoFile) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execl(KORVEX_PROGRAM, KORVEX_PROGRAM, "--render", "cut.mp4", "--size", "160x120", nullptr);
+        _exit(98);
+    }
+    // Interrupt once the render is under way.
+    for (int i = 0; i < 500 && !std::filesystem::exists(dir / "cut.mp4.video.part"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_TRUE(files(dir).empty()) << *files(dir).begin();
+}
+
+TEST(Render, WithoutFfmpegOneLineSaysWhatToInstall) {
+    auto dir = testfiles::freshDirectory();
+    ProgramRun run = shell(dir, "PATH=/nonexistent '" KORVEX_PROGRAM "' --render x.mp4 >/dev/null");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("install the ffmpeg package"), std::string::npos) << run.err;
+    EXPECT_TRUE(files(dir).empty());
+}
+
+TEST(Render, BadValuesExitWithStatusTwo) {
+    auto dir = testfiles::freshDirectory();
+    const char* cases[][2] = {
+        {"--render x.mp4 --size 1600x1000", "korvex: --size "},
+        {"--render x.mp4 --size big", "korvex: --size "},
+        {"--render x.mp4 --fps 0", "korvex: --fps "},
+        {"--render x.mp4 --fps 1000", "korvex: --fps "},
+        {"--start 99", "korvex: --start "},
+        {"--start one", "korvex: --start "},
+        {"--render x.webm", "korvex: --render "},
+    };
+    for (auto& c : cases) {
+        ProgramRun run = korvex(dir, c[0]);
+        EXPECT_EQ(run.status, 2) << c[0];
+        EXPECT_EQ(run.err.rfind(c[1], 0), 0u) << c[0] << ": " << run.err;
+    }
+    EXPECT_TRUE(files(dir).empty());
+}
+
+TEST(Seek, StartOrderFiresTheFirstEntryFromThere) {
+    auto dir = testfiles::freshDirectory();
+    struct Case {
+        unsigned start;
+        const char* routine;  // the first entry that fires
+        unsigned order;       // at this order
+        const char* next;     // the entry after it, or null
+    } cases[] = {
+        {0, "poemEffect", 0, nullptr},
+        {4, "bandRevealEffect", 4, nullptr},
+        {29, "flashWhite", 29, "warpedPicturesEffect"},
+        {30, "greetingsEffect", 33, nullptr},
+        {35, "flashWhite", 35, "rotatingSquareEffect"},
+        {36, "bumpSphereEffect", 37, nullptr},
+        {41, "endPictureEffect", 41, nullptr},
+    };
+    for (const Case& c : cases) {
+        // A key on row 8 of the entry's order ends the show there.
+        std::string args = "--headless --start " + std::to_string(c.start) + " --trace t.jsonl --key-at " +
+                           std::to_string(c.order) + ":8";
+        ASSERT_EQ(korvex(dir, args).status, 0) << args;
+        std::vector<std::string> enters;
+        std::ifstream trace(dir / "t.jsonl");
+        for (std::string line; std::getline(trace, line);)
+            if (line.find("\"event\":\"enter\"") != std::string::npos) enters.push_back(line);
+        ASSERT_FALSE(enters.empty()) << args;
+        EXPECT_NE(enters[0].find(std::string("\"routine\":\"") + c.routine + "\""), std::string::npos)
+            << args << ": " << enters[0];
+        EXPECT_NE(enters[0].find("\"order\":" + std::to_string(c.order) + ","), std::string::npos)
+            << enters[0];
+        // The song starts at the start order: an entry at that order fires within two retraces.
+        if (c.start == c.order) {
+            EXPECT_TRUE(enters[0].starts_with("{\"frame\":1,") || enters[0].starts_with("{\"frame\":2,"))
+                << enters[0];
+        }
+        if (c.next != nullptr) {
+            ASSERT_GE(enters.size(), 2u) << args;
+            EXPECT_NE(enters[1].find(c.next), std::string::npos) << enters[1];
+        }
+    }
+}
+
+}  // namespace
