@@ -152,8 +152,9 @@ TEST(Render, SameRenderTwiceGivesTheSameFrames) {
     auto dir = testfiles::freshDirectory();
     std::vector<std::string> hashes[2];
     for (int i = 0; i < 2; ++i) {
-        std::string file = "twice" + std::to_string(i) + ".mp4";
-        ASSERT_EQ(korvex(dir, "--render " + file + " --start 41 --size 160x120").status, 0);
+        // Lossless, so that the frames compared are the program's own, not an encoder's.
+        std::string file = "twice" + std::to_string(i) + ".mkv";
+        ASSERT_EQ(korvex(dir, "--render " + file + " --lossless --start 41 --size 160x120").status, 0);
         ProgramRun run = shell(dir, "ffmpeg -v error -i " + file + " -map 0:v -f framemd5 -");
         for (size_t at = 0; (at = run.out.find('\n', at)) != std::string::npos; ++at) {
             size_t next = run.out.find('\n', at + 1);
