@@ -10,24 +10,36 @@ namespace host {
 
 Display display{};
 
+namespace {
+
+// The state a BIOS mode set leaves: memory cleared, the mode's registers and default colours.
+void resetDisplay(uint8_t mode) {
+    std::memset(display.vram, 0, sizeof display.vram);
+    std::memset(&display.text, 0, sizeof display.text);
+    resetPlanarDisplay(mode);  // the registers of the mode; the planes cleared
+    if (mode == 0x13) {
+        display.mode = DisplayMode::Mode13h;
+        loadDefaultPalette13h(display.dac);
+    } else {
+        // Text mode: blank cells in light grey on black.
+        display.mode = DisplayMode::Text;
+        for (TextCell& cell : display.text.cells) cell = {' ', 0x07};
+        loadDefaultPaletteText(display.dac);
+    }
+}
+
+// The machine starts in text mode, as DOS leaves it: the sound set-up menu is drawn before any mode set.
+struct StartInTextMode {
+    StartInTextMode() { resetDisplay(0x03); }
+} startInTextMode;
+
+}  // namespace
 }  // namespace host
 
 uint8_t* videoMemory = host::display.vram;
 
 void setVideoMode(uint8_t mode) {
-    using host::display;
-    std::memset(display.vram, 0, sizeof display.vram);
-    std::memset(&display.text, 0, sizeof display.text);
-    host::resetPlanarDisplay(mode);  // the registers of the mode; the planes cleared
-    if (mode == 0x13) {
-        display.mode = host::DisplayMode::Mode13h;
-        host::loadDefaultPalette13h(display.dac);
-    } else {
-        // Text mode: blank cells in light grey on black.
-        display.mode = host::DisplayMode::Text;
-        for (host::TextCell& cell : display.text.cells) cell = {' ', 0x07};
-        host::loadDefaultPaletteText(display.dac);
-    }
+    host::resetDisplay(mode);
     host::retraceSetPeriod(host::kFrameDots70);
     traceEvent("mode", ",\"mode\":" + std::to_string(mode));
 }

@@ -2,17 +2,20 @@
 #include "platform/trace.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/song_clock.h"
 
 namespace {
 
+std::mutex traceMutex;                        // guards traceFile: the window may close it from its own thread
 std::FILE* traceFile = nullptr;               // open trace, or null
 const uint32_t* traceFrameCounter = nullptr;  // the show's frame counter
 
 }  // namespace
 
 void traceEvent(const char* event, const std::string& fields) {
+    std::lock_guard lock(traceMutex);
     if (traceFile == nullptr) return;
     uint32_t order = 0;
     uint32_t row = 0;
@@ -26,6 +29,7 @@ namespace host {
 
 bool traceOpen(const std::string& path, std::string* error) {
     traceClose();
+    std::lock_guard lock(traceMutex);
     traceFile = std::fopen(path.c_str(), "w");
     if (traceFile == nullptr) {
         *error = "cannot write the trace file \"" + path + "\"";
@@ -39,6 +43,7 @@ void traceSetFrameCounter(const uint32_t* counter) {
 }
 
 void traceClose() {
+    std::lock_guard lock(traceMutex);
     if (traceFile != nullptr) std::fclose(traceFile);
     traceFile = nullptr;
 }

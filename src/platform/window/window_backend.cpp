@@ -17,6 +17,7 @@
 #include "platform/audio_output.h"
 #include "platform/keyboard.h"
 #include "platform/retrace.h"
+#include "platform/trace.h"
 #include "platform/window/presenter.h"
 #include "platform/window/renderer_view.h"
 #include "platform/window/screenshot.h"
@@ -46,7 +47,9 @@ void toggleFullscreen(SDL_Window* window) {
 }
 
 [[noreturn]] void endProcessOnClose() {
-    // The show may be anywhere; the sound device and the show's thread end with the process.
+    // The show may be anywhere; the sound device and the show's thread end with the process. The trace is
+    // closed so that its last events are kept.
+    host::traceClose();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);
