@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
         host::finishCaptures(1);
         return 1;
     }
-    int status = options.headless ? host::runHeadless(showMain)
-                                  : host::runWindowed(host::WindowOptions{options.fullscreen}, showMain);
+    host::WindowOptions window;
+    window.fullscreen = options.fullscreen;
+    window.present = options.present;
+    window.scaling = options.scaling;
+    int status = options.headless ? host::runHeadless(showMain) : host::runWindowed(window, showMain);
     exitProgram(status);
 }

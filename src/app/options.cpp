@@ -96,6 +96,20 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->headless = true;
         } else if (arg == "--fullscreen") {
             options->fullscreen = true;
+        } else if (arg == "--present") {
+            if (!value(&text)) return false;
+            if (text != "vsync" && text != "paced") {
+                *error = "--present wants vsync or paced, got \"" + text + "\"";
+                return false;
+            }
+            options->present = text == "paced" ? host::PresentMode::Paced : host::PresentMode::Vsync;
+        } else if (arg == "--scale") {
+            if (!value(&text)) return false;
+            if (text != "sharp" && text != "nearest") {
+                *error = "--scale wants sharp or nearest, got \"" + text + "\"";
+                return false;
+            }
+            options->scaling = text == "nearest" ? host::Scaling::Nearest : host::Scaling::Sharp;
         } else if (arg == "--trace") {
             if (!value(&options->traceFile)) return false;
         } else if (arg == "--screenshot") {

@@ -7,6 +7,7 @@
 #include "app/usage.h"
 #include "platform/capture/capture.h"
 #include "platform/song_triggers.h"
+#include "platform/window/window_backend.h"
 
 // What the command line asks for.
 struct Options {
@@ -15,7 +16,9 @@ struct Options {
     bool noSound = false;     // --no-sound: the song runs silently on the clock
     bool headless = false;    // --headless: virtual clock, no window, no sound device
     bool fullscreen = false;  // --fullscreen
-    std::string traceFile;    // --trace FILE: JSON Lines of the timeline's events
+    host::PresentMode present = host::PresentMode::Vsync;  // --present vsync|paced
+    host::Scaling scaling = host::Scaling::Sharp;          // --scale sharp|nearest
+    std::string traceFile;                             // --trace FILE: JSON Lines of the timeline's events
     std::vector<host::ScreenshotRequest> screenshots;  // --screenshot ORDER:ROW:FILE, repeatable
     std::vector<host::SongPlace> keys;                 // --key-at ORDER:ROW, repeatable
     uint32_t startOrder = 0;                           // --start ORDER: where the song and timeline start

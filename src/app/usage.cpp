@@ -12,6 +12,13 @@ const OptionHelp optionHelp[] = {
      "no window and no sound: a virtual clock, console text on standard output, Enter answered to every key "
      "wait; the same run gives the same frames"},
     {"--fullscreen", "", "start in full screen (Alt+Enter or F11 toggles, F12 takes a screenshot)"},
+    {"--present", "MODE",
+     "vsync (default): the newest frame on the display's vertical sync; paced: every emulated frame at the "
+     "emulated rate (70.086 Hz, 59.94 Hz in the 256x480 mode) without vertical sync, best on displays of "
+     "variable refresh rate"},
+    {"--scale", "MODE",
+     "sharp (default): whole multiples, then a smooth step to the window's size; nearest: plain "
+     "nearest-neighbour"},
     {"--start", "ORDER",
      "start the song at order position ORDER (0 to 41) and the timeline at its first entry from there; the "
      "effects before it are passed over, so what they would have left (screen, palette, scroll offsets) is "

@@ -134,6 +134,10 @@ uint64_t retraceNowDots() {
     return installedClock().nowDots();
 }
 
+uint64_t retraceDueDots() {
+    return nextRetrace_;
+}
+
 uint64_t retraceCount() {
     return count_;
 }

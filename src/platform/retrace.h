@@ -53,6 +53,8 @@ void retraceSleepNext();
 void retracePace();
 // Dots now on the installed clock.
 uint64_t retraceNowDots();
+// When the next retrace is due on the installed clock, in dots; inside an observer, the retrace being run.
+uint64_t retraceDueDots();
 // Retraces run so far.
 uint64_t retraceCount();
 

@@ -36,7 +36,7 @@ void RendererView::setPicture(const Picture& picture) {
     pictureHeight_ = picture.height;
 }
 
-void RendererView::present() {
+void RendererView::draw() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -50,7 +50,7 @@ void RendererView::present() {
         int across = std::max(1, (target.w + pictureWidth_ - 1) / pictureWidth_);
         int down = std::max(1, (target.h + pictureHeight_ - 1) / pictureHeight_);
         SDL_Texture* source = picture_;
-        if (SDL_RenderTargetSupported(renderer_) &&
+        if (scaling_ == Scaling::Sharp && SDL_RenderTargetSupported(renderer_) &&
             ensureTexture(enlarged_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                           pictureWidth_ * across, pictureHeight_ * down, SDL_ScaleModeLinear) &&
             SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
@@ -60,7 +60,19 @@ void RendererView::present() {
         }
         SDL_RenderCopy(renderer_, source, nullptr, &target);
     }
+}
+
+void RendererView::show() {
     SDL_RenderPresent(renderer_);
+}
+
+bool RendererView::readPixels(int* width, int* height, std::vector<uint32_t>* pixels) {
+    if (SDL_GetRendererOutputSize(renderer_, width, height) != 0 || *width <= 0 || *height <= 0) return false;
+    pixels->resize(static_cast<size_t>(*width) * *height);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), *width * 4) != 0)
+        return false;
+    for (uint32_t& pixel : *pixels) pixel &= 0x00FFFFFFu;
+    return true;
 }
 
 }  // namespace host

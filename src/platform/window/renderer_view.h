@@ -1,5 +1,6 @@
 // The window view on an SDL renderer (the graphics processor): the picture is enlarged by whole multiples
-// with nearest-pixel sampling into a texture at least the final size, then drawn smoothly shrunk to it.
+// with nearest-pixel sampling into a texture at least the final size, then drawn smoothly shrunk to it;
+// or, scaling to the nearest pixel, drawn straight to its final size with nearest-pixel sampling.
 #pragma once
 
 #include "platform/window/window_view.h"
@@ -8,12 +9,14 @@ namespace host {
 
 class RendererView final : public WindowView {
   public:
-    explicit RendererView(SDL_Renderer* renderer) : renderer_(renderer) {}
+    RendererView(SDL_Renderer* renderer, Scaling scaling) : renderer_(renderer), scaling_(scaling) {}
     ~RendererView() override;
 
     void setPicture(const Picture& picture) override;
+    void draw() override;
     // Waits for the display's vertical sync where the renderer has it.
-    void present() override;
+    void show() override;
+    bool readPixels(int* width, int* height, std::vector<uint32_t>* pixels) override;
 
   private:
     // Makes `texture` a width x height texture of `format`, `access` and scale mode, re-creating it when
@@ -22,6 +25,7 @@ class RendererView final : public WindowView {
                        SDL_ScaleMode mode);
 
     SDL_Renderer* renderer_;
+    Scaling scaling_;
     SDL_Texture* picture_ = nullptr;   // the picture at its own size
     SDL_Texture* enlarged_ = nullptr;  // the picture enlarged by whole multiples
     int pictureWidth_ = 0;

@@ -72,6 +72,14 @@ std::vector<ScaleStep> scaleSteps(int from, int to) {
     return steps;
 }
 
+std::vector<ScaleStep> nearestSteps(int from, int to) {
+    std::vector<ScaleStep> steps(to);
+    for (int i = 0; i < to; ++i) {
+        steps[i] = {static_cast<int>((int64_t{2} * i + 1) * from / (int64_t{2} * to)), 0};
+    }
+    return steps;
+}
+
 void SharpScaler::scaleRow(const uint8_t* rgb, const PixelLayout& layout, int y, uint32_t* out) const {
     const uint8_t* source = &rgb[static_cast<size_t>(y) * width_ * 3];
     for (const Span& span : spans_) {
@@ -92,7 +100,8 @@ void SharpScaler::scale(const uint8_t* rgb, int width, int height, const PixelLa
         outWidth_ = outWidth;
         outHeight_ = outHeight;
         spans_.clear();
-        for (const ScaleStep& step : scaleSteps(width, outWidth)) {
+        auto steps = scaling_ == Scaling::Nearest ? nearestSteps : scaleSteps;
+        for (const ScaleStep& step : steps(width, outWidth)) {
             if (step.nextShare == 0 && !spans_.empty() && spans_.back().share == 0 &&
                 spans_.back().index == step.index) {
                 ++spans_.back().count;
@@ -100,7 +109,7 @@ void SharpScaler::scale(const uint8_t* rgb, int width, int height, const PixelLa
                 spans_.push_back({step.index, step.nextShare, 1});
             }
         }
-        rows_ = scaleSteps(height, outHeight);
+        rows_ = steps(height, outHeight);
         homeRow_.assign(height, -1);
         for (int y = outHeight - 1; y >= 0; --y) {
             if (rows_[y].nextShare == 0) homeRow_[rows_[y].index] = y;
@@ -169,7 +178,7 @@ void fillBars(SDL_Surface* window, const SDL_Rect& target) {
 
 }  // namespace
 
-void SurfaceView::present() {
+void SurfaceView::draw() {
     SDL_Surface* window = SDL_GetWindowSurface(window_);
     if (window == nullptr) return;
     SDL_Rect target = letterboxRect(window->w, window->h);
@@ -202,7 +211,24 @@ void SurfaceView::present() {
             SDL_FillRect(window, &target, SDL_MapRGB(window->format, 0, 0, 0));
         }
     }
+}
+
+void SurfaceView::show() {
     SDL_UpdateWindowSurface(window_);
+}
+
+bool SurfaceView::readPixels(int* width, int* height, std::vector<uint32_t>* pixels) {
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (window == nullptr) return false;
+    *width = window->w;
+    *height = window->h;
+    pixels->resize(static_cast<size_t>(window->w) * window->h);
+    if (SDL_ConvertPixels(window->w, window->h, window->format->format, window->pixels, window->pitch,
+                          SDL_PIXELFORMAT_XRGB8888, pixels->data(), window->w * 4) != 0) {
+        return false;
+    }
+    for (uint32_t& pixel : *pixels) pixel &= 0x00FFFFFFu;
+    return true;
 }
 
 }  // namespace host

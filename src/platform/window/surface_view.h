@@ -20,6 +20,8 @@ struct ScaleStep {
 
 // The steps of `to` output positions over `from` picture positions (area coverage, two taps at most).
 std::vector<ScaleStep> scaleSteps(int from, int to);
+// The same with each output position taking the picture position under its centre alone (no share).
+std::vector<ScaleStep> nearestSteps(int from, int to);
 
 // Where the 8-bit channels go in a 32-bit output pixel.
 struct PixelLayout {
@@ -30,10 +32,12 @@ struct PixelLayout {
 };
 
 // Scales a `width` x `height` RGB picture (3 bytes a pixel) into 32-bit pixels of `layout`, an output of
-// `outWidth` x `outHeight` pixels whose rows are `outPitch` bytes apart. Keeps its steps and scratch rows
-// from one picture to the next of the same sizes.
+// `outWidth` x `outHeight` pixels whose rows are `outPitch` bytes apart, sharply or to the nearest pixel.
+// Keeps its steps and scratch rows from one picture to the next of the same sizes.
 class SharpScaler {
   public:
+    explicit SharpScaler(Scaling scaling = Scaling::Sharp) : scaling_(scaling) {}
+
     void scale(const uint8_t* rgb, int width, int height, const PixelLayout& layout, uint8_t* out,
                int outPitch, int outWidth, int outHeight);
 
@@ -49,6 +53,7 @@ class SharpScaler {
     // Scales picture row `y` across into `out`.
     void scaleRow(const uint8_t* rgb, const PixelLayout& layout, int y, uint32_t* out) const;
 
+    Scaling scaling_;
     int width_ = 0, height_ = 0, outWidth_ = 0, outHeight_ = 0;
     std::vector<Span> spans_;
     std::vector<ScaleStep> rows_;
@@ -59,12 +64,14 @@ class SharpScaler {
 
 class SurfaceView final : public WindowView {
   public:
-    explicit SurfaceView(SDL_Window* window) : window_(window) {}
+    SurfaceView(SDL_Window* window, Scaling scaling) : window_(window), scaler_(scaling) {}
     ~SurfaceView() override;
 
     void setPicture(const Picture& picture) override;
+    void draw() override;
     // Copies to the window at once: there is no vertical sync to wait for.
-    void present() override;
+    void show() override;
+    bool readPixels(int* width, int* height, std::vector<uint32_t>* pixels) override;
 
   private:
     SDL_Window* window_;

@@ -1,11 +1,12 @@
 // The window's UI loop: waits for events (never polls), hands keys to the show's keyboard buffer, handles
-// the host keys, and presents the newest picture of the emulated display (on the display's vertical sync
-// where the renderer has one).
+// the host keys, and presents the newest picture of the emulated display: on the display's vertical sync
+// where the renderer has one, or each retrace's picture paced by the retrace clock.
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,11 +111,35 @@ bool nothingToShowOn() {
     return !std::filesystem::exists("/dev/dri", error);
 }
 
+// The present log asked for by KORVEX_PRESENT_LOG: one line per present, closed with the window.
+class PresentLog {
+  public:
+    PresentLog() {
+        const char* path = SDL_getenv("KORVEX_PRESENT_LOG");
+        if (path == nullptr || path[0] == '\0') return;
+        file_ = std::fopen(path, "w");
+        if (file_ == nullptr) std::fprintf(stderr, "korvex: no present log: cannot write %s\n", path);
+    }
+    ~PresentLog() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    void add(const PresentedFrame& frame) {
+        if (file_ == nullptr) return;
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(frame.when.time_since_epoch());
+        std::fprintf(file_, "%llu %lld\n", static_cast<unsigned long long>(frame.retrace),
+                     static_cast<long long>(us.count()));
+    }
+
+  private:
+    std::FILE* file_ = nullptr;
+};
+
 }  // namespace
 
 int runWindowed(const WindowOptions& options, std::function<int()> show) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    bool paced = options.present == PresentMode::Paced;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, paced ? "0" : "1");
     if (nothingToShowOn()) {
         return noDisplay("no display: DISPLAY and WAYLAND_DISPLAY are not set");
     }
@@ -139,21 +164,22 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     std::unique_ptr<WindowView> view;
     if (options.drawing != WindowDrawing::Surface) {
-        resources.renderer = SDL_CreateRenderer(resources.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        resources.renderer = SDL_CreateRenderer(resources.window, -1, paced ? 0 : SDL_RENDERER_PRESENTVSYNC);
         if (resources.renderer == nullptr) resources.renderer = SDL_CreateRenderer(resources.window, -1, 0);
         if (resources.renderer != nullptr && options.drawing == WindowDrawing::Automatic &&
             rendersInSoftware(resources.renderer)) {
             SDL_DestroyRenderer(resources.renderer);
             resources.renderer = nullptr;
         }
-        if (resources.renderer != nullptr) view = std::make_unique<RendererView>(resources.renderer);
+        if (resources.renderer != nullptr)
+            view = std::make_unique<RendererView>(resources.renderer, options.scaling);
     }
     if (view == nullptr) {
         // The window's surface in memory shared with the X server, not a texture of a renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_GetWindowSurface(resources.window) == nullptr)
             return noDisplay(std::string("window surface: ") + SDL_GetError());
-        view = std::make_unique<SurfaceView>(resources.window);
+        view = std::make_unique<SurfaceView>(resources.window, options.scaling);
     }
     SDL_SetWindowMinimumSize(resources.window, 320, 240);
     SDL_StartTextInput();
@@ -166,11 +192,13 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     // The presenter stays alive after the window: the retrace clock keeps its pointer.
     static Presenter* presenter = nullptr;
     if (presenter != nullptr) presenter->stop();
-    presenter = new Presenter([pictureEvent] {
-        SDL_Event event{};
-        event.type = pictureEvent;
-        SDL_PushEvent(&event);
-    });
+    presenter = new Presenter(
+        [pictureEvent] {
+            SDL_Event event{};
+            event.type = pictureEvent;
+            SDL_PushEvent(&event);
+        },
+        paced);
     retraceAddObserver(presenter);
     setAudioOutput(sdlAudioOutput());
 
@@ -182,7 +210,29 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         SDL_PushEvent(&event);
     });
 
-    Picture picture;  // the picture on the screen
+    Picture picture;     // the picture on the screen
+    RetraceStamp stamp;  // the retrace of the newest picture
+    uint64_t shownRetrace = 0;
+    PresentLog log;
+    // Draws, waits for the picture's moment in the paced mode, shows, and tells who asked.
+    auto present = [&](bool timed) {
+        view->draw();
+        PresentedFrame frame;
+        if (options.readPixels && !view->readPixels(&frame.width, &frame.height, &frame.pixels)) {
+            frame.width = frame.height = 0;
+            frame.pixels.clear();
+        }
+        if (timed) {
+            constexpr uint64_t kDelayDots = kDotClockHz * kPacedDelay.count() / 1000000;
+            realClock()->sleepUntil(stamp.dueDots + kDelayDots);
+        }
+        view->show();
+        frame.when = std::chrono::steady_clock::now();
+        frame.retrace = stamp.retrace;
+        shownRetrace = stamp.retrace;
+        log.add(frame);
+        if (options.onPresent) options.onPresent(frame);
+    };
     bool running = true;
     while (running) {
         SDL_Event event;
@@ -191,13 +241,15 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
             continue;
         }
         bool redraw = false;
+        bool newRetrace = false;
         // Handle this event and every other one already waiting, then draw once.
         do {
             if (event.type == pictureEvent) {
-                if (presenter->takeNewest(picture)) {
+                if (presenter->takeNewest(picture, &stamp)) {
                     view->setPicture(picture);
                     redraw = true;
                 }
+                newRetrace = stamp.retrace > shownRetrace;
             } else if (event.type == showDoneEvent) {
                 running = false;
             } else if (event.type == SDL_QUIT) {
@@ -249,7 +301,11 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                 for (uint8_t code : textInputCodes(event.text.text)) keyPush(code);
             }
         } while (running && SDL_PollEvent(&event) != 0);
-        if (running && redraw) view->present();
+        if (running && paced && newRetrace) {
+            present(true);
+        } else if (running && redraw) {
+            present(false);
+        }
     }
 
     showThread.join();

@@ -2,7 +2,10 @@
 // a thread of its own, and the keyboard between them.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace host {
 
@@ -11,16 +14,44 @@ namespace host {
 // a virtual X server), where the surface costs a fraction of the time.
 enum class WindowDrawing { Automatic, Renderer, Surface };
 
+// When a picture goes to the display. Vsync: the newest picture at the display's next vertical sync.
+// Paced: every emulated retrace's picture, without vertical sync, a fixed delay after the retrace was due
+// on the retrace clock, so frames follow the emulated rate (for displays of variable refresh rate).
+enum class PresentMode { Vsync, Paced };
+
+// How the picture is enlarged. Sharp: whole multiples, then a smooth step to the final size (a pixel's
+// edge blends over at most one window pixel). Nearest: each window pixel is the nearest picture pixel.
+enum class Scaling { Sharp, Nearest };
+
+// One present as the window did it (for the present log and for tests).
+struct PresentedFrame {
+    std::chrono::steady_clock::time_point when;  // just after the frame went to the display
+    uint64_t retrace = 0;                        // the emulated retrace whose picture it shows (0: none)
+    int width = 0;                               // the window's pixels, when WindowOptions::readPixels
+    int height = 0;
+    std::vector<uint32_t> pixels;  // width * height pixels, 0x00RRGGBB, row by row (else empty)
+};
+
 // How the window starts.
 struct WindowOptions {
     bool fullscreen = false;  // fullscreen on the desktop's resolution from the start
     WindowDrawing drawing = WindowDrawing::Automatic;
+    PresentMode present = PresentMode::Vsync;  // --present
+    Scaling scaling = Scaling::Sharp;          // --scale
+    // Called on the UI thread after each present; reads the window's pixels back first when readPixels.
+    std::function<void(const PresentedFrame&)> onPresent;
+    bool readPixels = false;
 };
+
+// The delay from a retrace being due to its picture being presented in the paced mode: room for the show
+// to run the retrace and for the window to draw it, so that presents keep the retrace clock's spacing.
+constexpr std::chrono::microseconds kPacedDelay{8000};
 
 // Opens the window, runs `show` on its own thread and the UI loop on this one; returns show's exit
 // status. Call it on the main thread after retraceInit (it adds the window's retrace observer). With no
 // display: prints one clear line pointing to --headless and returns 1. Closing the window ends the process
-// at once with status 0.
+// at once with status 0. With KORVEX_PRESENT_LOG=FILE in the environment, each present is logged to FILE
+// as a line "RETRACE MICROSECONDS" (the retrace shown, the steady clock's time).
 int runWindowed(const WindowOptions& options, std::function<int()> show);
 
 }  // namespace host

@@ -5,7 +5,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/display.h"
+#include "platform/window/window_backend.h"
 
 namespace host {
 
@@ -17,8 +21,16 @@ class WindowView {
     virtual ~WindowView() = default;
     // Takes a picture to draw (UI thread); `picture` may change after the call.
     virtual void setPicture(const Picture& picture) = 0;
-    // Draws the last picture with black bars around it and shows the frame.
-    virtual void present() = 0;
+    // Draws the last picture with black bars around it, not yet shown.
+    virtual void draw() = 0;
+    // Shows what draw() drew (where the renderer has vertical sync, on the next one).
+    virtual void show() = 0;
+    // Reads back what draw() drew, as 0x00RRGGBB pixels row by row; false when it cannot.
+    virtual bool readPixels(int* width, int* height, std::vector<uint32_t>* pixels) = 0;
+    void present() {
+        draw();
+        show();
+    }
 };
 
 }  // namespace host
