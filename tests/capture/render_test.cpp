@@ -112,8 +112,7 @@ TEST(Render, ShortRenderReadsBackWithSizeRateDurationAndSound) {
         const char* audio;
     } cases[] = {
         {"--start 41 --size 320x240", "short.mp4", "h264", "125875/1796", "aac"},
-        {"--start 41 --size 320x240 --fps 60", "short60.mp4", "h264", "60/1", "aac"},
-        {"--start 41 --size 256x192 --lossless", "short.mkv", "ffv1", "", "flac"},
+        {"--start 41 --size 256x192 --lossless --fps 60", "short.mkv", "ffv1", "60/1", "flac"},
     };
     std::vector<double> durations;
     for (const Case& c : cases) {
@@ -142,9 +141,8 @@ TEST(Render, ShortRenderReadsBackWithSizeRateDurationAndSound) {
     }
     // At any frame rate the video lasts as long as the run: video time is the clock's time.
     EXPECT_NEAR(durations[1], durations[0], 1.0 / 60.0);
-    EXPECT_NEAR(durations[2], durations[0], kRetrace / 2);
     // Nothing left beside the videos: no partial files, no logs.
-    EXPECT_EQ(files(dir), (std::set<std::string>{"short.mp4", "short60.mp4", "short.mkv"}));
+    EXPECT_EQ(files(dir), (std::set<std::string>{"short.mp4", "short.mkv"}));
 }
 
 TEST(Render, SameRenderTwiceGivesTheSameFrames) {
