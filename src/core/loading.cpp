@@ -37,15 +37,14 @@ const char* const loadingMessages[13] = {
     "wasting a fair bit of time...",
 };
 
-namespace {
-
-// The block buffers in file order.
-uint8_t** const blockBuffers[28] = {
+uint8_t** const dataBlockBuffers[28] = {
     &dataBlock1,  &dataBlock2,  &dataBlock3,  &dataBlock4,  &dataBlock5,  &dataBlock6,  &dataBlock7,
     &dataBlock8,  &dataBlock9,  &dataBlock10, &dataBlock11, &dataBlock12, &dataBlock13, &dataBlock14,
     &dataBlock15, &dataBlock16, &dataBlock17, &dataBlock18, &dataBlock19, &dataBlock20, &dataBlock21,
     &dataBlock22, &dataBlock23, &dataBlock24, &dataBlock25, &dataBlock26, &dataBlock27, &dataBlock28,
 };
+
+namespace {
 
 const char* const kDataFileName = "korvex.dat";
 
@@ -98,7 +97,7 @@ std::FILE* openDataFile() {
 void readBlocks(std::FILE* file, int first, int last) {
     for (int n = first; n <= last; ++n) {
         size_t bytes = kDataBlockBytes[n - 1];
-        if (std::fread(*blockBuffers[n - 1], 1, bytes, file) != bytes) {
+        if (std::fread(*dataBlockBuffers[n - 1], 1, bytes, file) != bytes) {
             std::fprintf(stderr, "korvex: reading the data file \"%s\" failed at block %d\n", kDataFileName,
                          n);
             std::fclose(file);
@@ -113,7 +112,7 @@ void loadDataFile() {
     buildScreenTables();
     buildKaleidoscopeTables();
 
-    for (int n = 1; n <= 28; ++n) *blockBuffers[n - 1] = allocate<uint8_t>(kDataBlockBytes[n - 1]);
+    for (int n = 1; n <= 28; ++n) *dataBlockBuffers[n - 1] = allocate<uint8_t>(kDataBlockBytes[n - 1]);
     mainFrame = allocate<uint8_t>(65536);
     spareFrame = allocate<uint8_t>(65536);
     spareImage = allocate<uint8_t>(imageBlockBytes(256, 256));
@@ -159,7 +158,7 @@ void loadDataFile() {
 }
 
 void releaseBuffers() {
-    for (uint8_t** buffer : blockBuffers) {
+    for (uint8_t** buffer : dataBlockBuffers) {
         std::free(*buffer);
         *buffer = nullptr;
     }

@@ -35,6 +35,9 @@ extern uint8_t* dataBlock26;
 extern uint8_t* dataBlock27;
 extern uint8_t* dataBlock28;
 
+// The 28 block buffers in file order (index 0 is dataBlock1), for code that walks them all.
+extern uint8_t** const dataBlockBuffers[28];
+
 // 65536 bytes: the off-screen frame of most effects and a 256x256 texture target; its first 64000 bytes
 // are cleared at load.
 extern uint8_t* mainFrame;

@@ -47,16 +47,11 @@ TEST_F(LoadingTest, MessagesPausesAndBlocks) {
     for (int i = 0; i < 13; ++i) EXPECT_EQ(textRow(i), std::string("\xFE ") + loadingMessages[i]) << i;
     EXPECT_EQ(textRow(13), "");
 
-    uint8_t* const blocks[] = {dataBlock1,  dataBlock2,  dataBlock3,  dataBlock4,  dataBlock5,  dataBlock6,
-                               dataBlock7,  dataBlock8,  dataBlock9,  dataBlock10, dataBlock11, dataBlock12,
-                               dataBlock13, dataBlock14, dataBlock15, dataBlock16, dataBlock17, dataBlock18,
-                               dataBlock19, dataBlock20, dataBlock21, dataBlock22, dataBlock23, dataBlock24,
-                               dataBlock25, dataBlock26, dataBlock27, dataBlock28};
     for (int n = 1; n <= 28; ++n) {
         size_t offset = dataBlockOffset(n);
         size_t last = kDataBlockBytes[n - 1] - 1;
-        EXPECT_EQ(blocks[n - 1][0], testfiles::dataFileByte(offset)) << n;
-        EXPECT_EQ(blocks[n - 1][last], testfiles::dataFileByte(offset + last)) << n;
+        EXPECT_EQ((*dataBlockBuffers[n - 1])[0], testfiles::dataFileByte(offset)) << n;
+        EXPECT_EQ((*dataBlockBuffers[n - 1])[last], testfiles::dataFileByte(offset + last)) << n;
     }
     for (int i = 0; i < 64000; ++i) ASSERT_EQ(mainFrame[i], 0) << i;
     releaseBuffers();

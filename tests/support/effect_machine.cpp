@@ -24,20 +24,13 @@ namespace effecttest {
 
 namespace {
 
-uint8_t** const blockBuffers[28] = {
-    &dataBlock1,  &dataBlock2,  &dataBlock3,  &dataBlock4,  &dataBlock5,  &dataBlock6,  &dataBlock7,
-    &dataBlock8,  &dataBlock9,  &dataBlock10, &dataBlock11, &dataBlock12, &dataBlock13, &dataBlock14,
-    &dataBlock15, &dataBlock16, &dataBlock17, &dataBlock18, &dataBlock19, &dataBlock20, &dataBlock21,
-    &dataBlock22, &dataBlock23, &dataBlock24, &dataBlock25, &dataBlock26, &dataBlock27, &dataBlock28,
-};
-
 template <typename T>
 T* zeroed(size_t count) {
     return static_cast<T*>(std::calloc(count, sizeof(T)));
 }
 
 void allocateBuffers() {
-    for (size_t i = 0; i < 28; ++i) *blockBuffers[i] = zeroed<uint8_t>(kDataBlockBytes[i]);
+    for (size_t i = 0; i < 28; ++i) *dataBlockBuffers[i] = zeroed<uint8_t>(kDataBlockBytes[i]);
     mainFrame = zeroed<uint8_t>(65536);
     spareFrame = zeroed<uint8_t>(65536);
     spareImage = zeroed<uint8_t>(imageBlockBytes(256, 256));
@@ -50,7 +43,7 @@ void allocateBuffers() {
 }
 
 void freeBuffers() {
-    for (uint8_t** block : blockBuffers) std::free(*block), *block = nullptr;
+    for (uint8_t** block : dataBlockBuffers) std::free(*block), *block = nullptr;
     for (uint8_t** buffer :
          {&mainFrame, &spareFrame, &spareImage, &workImage, &targetPalette, &currentPalette})
         std::free(*buffer), *buffer = nullptr;
