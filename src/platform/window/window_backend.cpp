@@ -118,7 +118,12 @@ class PresentLog {
         const char* path = SDL_getenv("KORVEX_PRESENT_LOG");
         if (path == nullptr || path[0] == '\0') return;
         file_ = std::fopen(path, "w");
-        if (file_ == nullptr) std::fprintf(stderr, "korvex: no present log: cannot write %s\n", path);
+        if (file_ == nullptr) {
+            std::fprintf(stderr, "korvex: no present log: cannot write %s\n", path);
+            return;
+        }
+        // A line at a time, so that a run ended by a signal keeps its log.
+        std::setvbuf(file_, nullptr, _IOLBF, 1024);
     }
     ~PresentLog() {
         if (file_ != nullptr) std::fclose(file_);
