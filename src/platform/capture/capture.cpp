@@ -136,7 +136,11 @@ class Render final : public RetraceObserver {
         padSilence(end);
         if (progress_) std::fputc('\n', stderr);
         audio_.setRate(songRate());
+        encoder_.setStopFlag(&interrupted);
+        muxer_.setStopFlag(&interrupted);
         bool ok = encoder_.finish(error) && audio_.close(error) && mux(error);
+        // A Ctrl+C while the file was being completed: nothing goes under the final name.
+        if (interrupted) abandonAndExit("render interrupted; no file written", 130);
         if (ok && std::rename(finalPart_.c_str(), settings_.file.c_str()) != 0) {
             *error =
                 "cannot rename \"" + finalPart_ + "\" to \"" + settings_.file + "\": " + std::strerror(errno);

@@ -102,6 +102,11 @@ bool FfmpegProcess::finish(std::string* error) {
     if (pid_ < 0) return true;
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        if (stop_ != nullptr && *stop_) {
+            kill();
+            *error = "interrupted";
+            return false;
+        }
     }
     pid_ = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,15 @@ class FfmpegProcess {
     bool finish(std::string* error);
     // Kills the child and reaps it (an interrupted render).
     void kill();
+    // A flag that a signal handler sets: a wait in finish() that a signal interrupts while it is set kills
+    // the child and fails with "interrupted".
+    void setStopFlag(const volatile std::sig_atomic_t* stop) { stop_ = stop; }
 
   private:
     pid_t pid_ = -1;
     int input_ = -1;
     std::string logFile_;
+    const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 
 }  // namespace host
