@@ -2,6 +2,7 @@
 #include "platform/capture/sharp_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace host {
 
@@ -39,6 +40,24 @@ void SharpScaler::scale(const uint8_t* rgb, int srcWidth, int srcHeight, int dst
     build(horizontal_, srcWidth, dstWidth);
     build(vertical_, srcHeight, dstHeight);
     const size_t rowSums = static_cast<size_t>(dstWidth) * 3;
+    if (horizontal_.taps.size() == static_cast<size_t>(dstWidth) &&
+        vertical_.taps.size() == static_cast<size_t>(dstHeight)) {
+        // Whole factors both ways: every output pixel is one source pixel; rows repeat as they are.
+        out.resize(rowSums * static_cast<size_t>(dstHeight));
+        for (int o = 0; o < dstHeight; ++o) {
+            uint8_t* row = out.data() + rowSums * static_cast<size_t>(o);
+            int source = vertical_.taps[static_cast<size_t>(o)].source;
+            if (o > 0 && vertical_.taps[static_cast<size_t>(o) - 1].source == source) {
+                std::memcpy(row, row - rowSums, rowSums);
+                continue;
+            }
+            const uint8_t* in = rgb + static_cast<size_t>(source) * static_cast<size_t>(srcWidth) * 3;
+            for (int x = 0; x < dstWidth; ++x)
+                std::memcpy(row + x * 3,
+                            in + static_cast<size_t>(horizontal_.taps[static_cast<size_t>(x)].source) * 3, 3);
+        }
+        return;
+    }
     rows_.resize(rowSums * static_cast<size_t>(srcHeight));
     for (int y = 0; y < srcHeight; ++y) {
         const uint8_t* in = rgb + static_cast<size_t>(y) * static_cast<size_t>(srcWidth) * 3;
