@@ -9,16 +9,6 @@
 #include "platform/platform.h"
 #include "platform/trace.h"
 
-namespace {
-
-// An effect not built yet: a black screen over its positions first..last.
-template <uint32_t first, uint32_t last>
-void placeholder() {
-    placeholderEffect(first, last);
-}
-
-}  // namespace
-
 const TimelineEntry effectTimeline[16] = {
     {0, 0, poemEffect, "poemEffect"},
     {4, 0, bandRevealEffect, "bandRevealEffect"},

@@ -43,7 +43,3 @@ void rotatingSquareEffect();
 
 // Positions 41 on: the closing picture, held until the song moves back or a key is pressed.
 void endPictureEffect();
-
-// Stands in for an effect that is not built yet: clears the screen and returns once the song is outside
-// positions first..last or a key is waiting.
-void placeholderEffect(uint32_t first, uint32_t last);
