@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -13,9 +15,15 @@
 namespace testfiles {
 
 std::filesystem::path freshDirectory() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "korvex-test";
+    // Named after the running test (or suite, in a suite's set-up) and this process: ctest runs each test
+    // in a process of its own, several at a time, and a suite is set up in each of them.
+    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo* info = unit->current_test_info();
+    const ::testing::TestSuite* suite = unit->current_test_suite();
+    std::string name = info != nullptr    ? std::string(info->test_suite_name()) + "." + info->name()
+                       : suite != nullptr ? std::string(suite->name())
+                                          : "test";
+    name += "-" + std::to_string(::getpid());
     for (char& c : name) {
         if (c == '/') c = '_';
     }
