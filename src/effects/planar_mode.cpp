@@ -7,15 +7,6 @@
 
 namespace {
 
-// Ports of the miscellaneous output, sequencer, graphics controller and CRT controller (colour addresses).
-constexpr uint16_t kMiscOutput = 0x3C2;
-constexpr uint16_t kSequencerIndex = 0x3C4;
-constexpr uint16_t kSequencerData = 0x3C5;
-constexpr uint16_t kGraphicsIndex = 0x3CE;
-constexpr uint16_t kGraphicsData = 0x3CF;
-constexpr uint16_t kCrtcIndex = 0x3D4;
-constexpr uint16_t kCrtcData = 0x3D5;
-
 // A register number and the value it gets.
 struct RegisterValue {
     uint8_t index;
@@ -59,7 +50,7 @@ void setMode256x480() {
     // Unlock CRT controller registers 0 to 7.
     writePort(kCrtcIndex, kCrtcRetraceEnd);
     writePort(kCrtcData, static_cast<uint8_t>(readPort(kCrtcData) & ~kCrtcProtect));
-    writePort(kMiscOutput, kMiscOutputValue);
+    writePort(kMiscOutputWrite, kMiscOutputValue);
     program(kCrtcIndex, kCrtcData, kCrtcProgram);
     program(kSequencerIndex, kSequencerData, kSequencerProgram);
     program(kGraphicsIndex, kGraphicsData, kGraphicsProgram);

@@ -13,16 +13,6 @@
 namespace host {
 namespace {
 
-// Port numbers of the emulated adapter (colour I/O addresses).
-constexpr uint16_t kMiscOutputWrite = 0x3C2;
-constexpr uint16_t kMiscOutputRead = 0x3CC;
-constexpr uint16_t kSequencerIndex = 0x3C4;
-constexpr uint16_t kSequencerData = 0x3C5;
-constexpr uint16_t kGraphicsIndex = 0x3CE;
-constexpr uint16_t kGraphicsData = 0x3CF;
-constexpr uint16_t kCrtcIndex = 0x3D4;
-constexpr uint16_t kCrtcData = 0x3D5;
-
 // Register numbers with a meaning to the emulation.
 constexpr uint8_t kSequencerMapMask = 2;
 constexpr uint8_t kSequencerMemoryMode = 4;
@@ -116,27 +106,27 @@ void renderPlanarPage(const Display& d, Picture& out) {
 void writePort(uint16_t port, uint8_t value) {
     host::VgaRegisters& r = host::display.vga;
     switch (port) {
-        case host::kMiscOutputWrite:
+        case kMiscOutputWrite:
             r.miscOutput = value;
             break;
-        case host::kSequencerIndex:
+        case kSequencerIndex:
             r.sequencerIndex = value;
             break;
-        case host::kSequencerData:
+        case kSequencerData:
             if (r.sequencerIndex >= sizeof r.sequencer) break;
             r.sequencer[r.sequencerIndex] = value;
             if (r.sequencerIndex == host::kSequencerMemoryMode) host::memoryModeWritten(value);
             break;
-        case host::kGraphicsIndex:
+        case kGraphicsIndex:
             r.graphicsIndex = value;
             break;
-        case host::kGraphicsData:
+        case kGraphicsData:
             if (r.graphicsIndex < sizeof r.graphics) r.graphics[r.graphicsIndex] = value;
             break;
-        case host::kCrtcIndex:
+        case kCrtcIndex:
             r.crtcIndex = value;
             break;
-        case host::kCrtcData:
+        case kCrtcData:
             host::writeCrtc(r.crtcIndex, value);
             break;
         default:
@@ -147,19 +137,19 @@ void writePort(uint16_t port, uint8_t value) {
 uint8_t readPort(uint16_t port) {
     const host::VgaRegisters& r = host::display.vga;
     switch (port) {
-        case host::kMiscOutputRead:
+        case kMiscOutputRead:
             return r.miscOutput;
-        case host::kSequencerIndex:
+        case kSequencerIndex:
             return r.sequencerIndex;
-        case host::kSequencerData:
+        case kSequencerData:
             return r.sequencerIndex < sizeof r.sequencer ? r.sequencer[r.sequencerIndex] : 0xFF;
-        case host::kGraphicsIndex:
+        case kGraphicsIndex:
             return r.graphicsIndex;
-        case host::kGraphicsData:
+        case kGraphicsData:
             return r.graphicsIndex < sizeof r.graphics ? r.graphics[r.graphicsIndex] : 0xFF;
-        case host::kCrtcIndex:
+        case kCrtcIndex:
             return r.crtcIndex;
-        case host::kCrtcData:
+        case kCrtcData:
             return r.crtcIndex < sizeof r.crtc ? r.crtc[r.crtcIndex] : 0xFF;
         default:
             return 0xFF;

@@ -5,6 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// Port numbers of the adapter (colour I/O addresses).
+constexpr uint16_t kMiscOutputWrite = 0x3C2;  // miscellaneous output, write
+constexpr uint16_t kMiscOutputRead = 0x3CC;   // miscellaneous output, read
+constexpr uint16_t kSequencerIndex = 0x3C4;
+constexpr uint16_t kSequencerData = 0x3C5;
+constexpr uint16_t kGraphicsIndex = 0x3CE;
+constexpr uint16_t kGraphicsData = 0x3CF;
+constexpr uint16_t kCrtcIndex = 0x3D4;
+constexpr uint16_t kCrtcData = 0x3D5;
+
 // Writes a byte to an I/O port of the emulated VGA: 0x3C2 (miscellaneous output), 0x3C4/0x3C5
 // (sequencer index/data), 0x3CE/0x3CF (graphics controller index/data), 0x3D4/0x3D5 (CRT controller
 // index/data). CRT controller registers 0 to 7 ignore writes while bit 7 of register 0x11 is set (bit 4 of

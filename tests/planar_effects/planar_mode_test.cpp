@@ -57,7 +57,7 @@ class PlanarModeTest : public ::testing::Test {
 TEST(PlanarRegisters, ModeSetUnlocksAndProgramsTheAdapter) {
     setVideoMode(0x13);
     // Mode 13h locks CRT controller registers 0 to 7: a plain write does nothing.
-    writePort(0x3D4, 0x01);
+    writePort(kCrtcIndex, 0x01);
     writePort(0x3D5, 0x3F);
     EXPECT_EQ(readPort(0x3D5), 0x4F);
 
@@ -74,7 +74,7 @@ TEST(PlanarRegisters, ModeSetUnlocksAndProgramsTheAdapter) {
     EXPECT_EQ(display.vga.graphics[5], 0x40);
     EXPECT_EQ(display.vga.graphics[6], 0x05);
     // The last value of 0x11 locks registers 0 to 7 again.
-    writePort(0x3D4, 0x00);
+    writePort(kCrtcIndex, 0x00);
     writePort(0x3D5, 0x12);
     EXPECT_EQ(display.vga.crtc[0], 0x5F);
 }
