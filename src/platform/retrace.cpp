@@ -96,6 +96,10 @@ void retraceAddObserver(RetraceObserver* observer) {
     observers_.push_back(observer);
 }
 
+void retraceRemoveObserver(RetraceObserver* observer) {
+    std::erase(observers_, observer);
+}
+
 void retraceStartTimer(void (*beforeRetrace)(), void (*inRetrace)()) {
     beforeRetrace_ = beforeRetrace;
     inRetrace_ = inRetrace;

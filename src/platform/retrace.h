@@ -40,6 +40,8 @@ void retraceInit(Clock* clock);
 void retraceSetPeriod(uint64_t dots);
 // Adds an observer; observers run in the order added.
 void retraceAddObserver(RetraceObserver* observer);
+// Removes an observer, if it is there.
+void retraceRemoveObserver(RetraceObserver* observer);
 // Starts and stops the retrace timer's callbacks (before the retrace, then in the retrace).
 void retraceStartTimer(void (*beforeRetrace)(), void (*inRetrace)());
 void retraceStopTimer();

@@ -194,17 +194,21 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     if (pictureEvent == static_cast<uint32_t>(-1)) return noDisplay(std::string("events: ") + SDL_GetError());
     uint32_t showDoneEvent = pictureEvent + 1;
 
-    // The presenter stays alive after the window: the retrace clock keeps its pointer.
-    static Presenter* presenter = nullptr;
-    if (presenter != nullptr) presenter->stop();
-    presenter = new Presenter(
+    // The presenter stays alive after the window, as an observer of the retrace clock, until the next
+    // window replaces it.
+    static std::unique_ptr<Presenter> presenter;
+    if (presenter != nullptr) {
+        presenter->stop();
+        retraceRemoveObserver(presenter.get());
+    }
+    presenter = std::make_unique<Presenter>(
         [pictureEvent] {
             SDL_Event event{};
             event.type = pictureEvent;
             SDL_PushEvent(&event);
         },
         paced);
-    retraceAddObserver(presenter);
+    retraceAddObserver(presenter.get());
     setAudioOutput(sdlAudioOutput());
 
     std::atomic<int> status{0};
