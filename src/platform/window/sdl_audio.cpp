@@ -3,6 +3,9 @@
 #include "platform/window/sdl_audio.h"
 
 #include <SDL.h>
+#ifdef KORVEX_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -85,10 +88,19 @@ class SdlAudioOutput final : public AudioOutput {
   private:
     static bool startSubsystem(std::string* error) {
         if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
+#ifdef KORVEX_HAVE_ALSA
+        // ALSA writes its own lines to stderr while SDL looks for a device on a machine without one; the
+        // sound layer tells the user in one line of its own instead.
+        snd_lib_error_set_handler(quietAlsa);
+#endif
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
         if (error != nullptr) *error = SDL_GetError();
         return false;
     }
+
+#ifdef KORVEX_HAVE_ALSA
+    static void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
     static int64_t nowNs() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
