@@ -11,14 +11,6 @@
 
 namespace {
 
-void generateShowMaps() {
-    std::memset(plasmaMap, 0, sizeof plasmaMap);
-    plasmaRandomState = 1;
-    plasmaMap[0] = 64;
-    generatePlasma(0, 0, 255, 255);
-    shadePlasma();
-}
-
 // The effect's frame buffers and camera, moved as the effect moves them each frame.
 struct Flight {
     std::vector<uint8_t> terrain = std::vector<uint8_t>(64000);
@@ -27,7 +19,7 @@ struct Flight {
     std::vector<uint8_t> screen = std::vector<uint8_t>(64000);
     uint32_t x = 0x7F000000, y = 0x7F000000, angle = 0;
     Flight() {
-        generateShowMaps();
+        buildPlasmaMaps();
         buildLandscapeTables();
     }
     void advance() {
@@ -73,7 +65,7 @@ BENCHMARK(BM_BlendTrail);
 
 void BM_GeneratePlasma(benchmark::State& state) {
     for (auto _ : state) {
-        generateShowMaps();
+        buildPlasmaMaps();
         benchmark::DoNotOptimize(plasmaShadeMap);
     }
 }

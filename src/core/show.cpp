@@ -70,9 +70,7 @@ int showMain() {
     setVideoMode(0x13);
     loadCaptionFont();
     // The landscape's height and shade maps, the same in every run: the first corner starts at 64.
-    plasmaMap[0] = 64;
-    generatePlasma(0, 0, 255, 255);
-    shadePlasma();
+    buildPlasmaMaps();
     std::memcpy(targetPalette, fontPalette, 768);
     std::memcpy(currentPalette, targetPalette, 768);
 

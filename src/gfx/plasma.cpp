@@ -3,6 +3,8 @@
 // midpoints.
 #include "gfx/plasma.h"
 
+#include <cstring>
+
 uint8_t plasmaMap[65536] = {};
 uint8_t plasmaShadeMap[65536] = {};
 uint32_t plasmaRandomState = 1;
@@ -84,4 +86,12 @@ void shadePlasma() {
             plasmaShadeMap[(y << 8) | x] = static_cast<uint8_t>(v);
         }
     }
+}
+
+void buildPlasmaMaps() {
+    std::memset(plasmaMap, 0, sizeof plasmaMap);
+    plasmaRandomState = 1;
+    plasmaMap[0] = 64;  // the first corner starts at 64
+    generatePlasma(0, 0, 255, 255);
+    shadePlasma();
 }

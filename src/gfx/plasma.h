@@ -21,3 +21,7 @@ void generatePlasma(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Fills plasmaShadeMap from plasmaMap: a cell lower than the one above it is darker than half its height,
 // a higher one brighter.
 void shadePlasma();
+
+// The start-up step: from a clear map and a generator at its start state (as at program start), cell
+// (0, 0) set to 64, generatePlasma over the whole map, then shadePlasma.
+void buildPlasmaMaps();

@@ -23,15 +23,6 @@
 
 namespace {
 
-// The maps as the main sequence makes them.
-void generateShowMaps() {
-    std::memset(plasmaMap, 0, sizeof plasmaMap);
-    plasmaRandomState = 1;
-    plasmaMap[0] = 64;
-    generatePlasma(0, 0, 255, 255);
-    shadePlasma();
-}
-
 TEST(LandscapeTables, StepTowardAndRaySteps) {
     extendedPrecision = false;
     buildLandscapeTables();
@@ -140,7 +131,7 @@ TEST_F(CastTerrain, RowsZeroTo14StayEmptyWhateverTheMapsHold) {
 TEST_F(CastTerrain, RaysCrossTheMapsEdgesWithoutASeam) {
     // The same ground moved by half the map, seen from a camera moved likewise, looks the same: the rays
     // from near the corner wrap across both edges.
-    generateShowMaps();
+    buildPlasmaMaps();
     std::vector<uint8_t> heights(plasmaMap, plasmaMap + 65536),
         shades(plasmaShadeMap, plasmaShadeMap + 65536);
     const View nearCorner[] = {{0xFE800000, 0xFFA00000, 300}, {0x00100000, 0xFF000000, 1200}};
@@ -244,7 +235,7 @@ class LandscapeRun : public LandscapeBuffers {
   protected:
     void SetUp() override {
         LandscapeBuffers::SetUp();
-        generateShowMaps();
+        buildPlasmaMaps();
         auto dir = testfiles::freshDirectory();
         testfiles::writeModule(dir / "song.xm", 17, 64, 2, 125);
         ASSERT_TRUE(testfiles::startHeadlessSong(dir / "song.xm"));

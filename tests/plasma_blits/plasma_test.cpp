@@ -16,13 +16,7 @@ uint8_t at(int x, int y) {
 // The maps as the main sequence makes them, from a fresh generator.
 class GeneratedPlasma : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        std::memset(plasmaMap, 0, sizeof plasmaMap);
-        plasmaRandomState = 1;
-        plasmaMap[0] = 64;
-        generatePlasma(0, 0, 255, 255);
-        shadePlasma();
-    }
+    static void SetUpTestSuite() { buildPlasmaMaps(); }
 };
 
 TEST_F(GeneratedPlasma, FirstTwoRowsStartAsKnown) {
