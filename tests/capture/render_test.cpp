@@ -23,31 +23,11 @@ namespace {
 
 constexpr double kRetrace = 800.0 * 449.0 / 25175000.0;  // seconds a retrace of mode 13h
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
+using testfiles::ProgramRun;
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs `command` through the shell in `dir` (the test's own commands; korvex itself never uses a shell).
+// Runs a test's own command line in `dir`.
 ProgramRun shell(const std::filesystem::path& dir, const std::string& command) {
-    std::string line = "cd '" + dir.string() + "' && " + command + " 2>stderr.txt";
-    ProgramRun run;
-    std::FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readAll(dir / "stderr.txt");
-    std::filesystem::remove(dir / "stderr.txt");
-    return run;
+    return testfiles::runInDirectory(dir, command);
 }
 
 ProgramRun korvex(const std::filesystem::path& dir, const std::string& args) {
@@ -208,7 +188,7 @@ TEST(Render, WavHoldsTheSongOfTheVideosSound) {
     NEED_FFMPEG();
     auto dir = testfiles::freshDirectory();
     ASSERT_EQ(korvex(dir, "--render both.mkv --lossless --size 160x120 --start 41 --wav song.wav").status, 0);
-    std::string wav = readAll(dir / "song.wav");
+    std::string wav = testfiles::readWholeFile(dir / "song.wav");
     ASSERT_GT(wav.size(), 44u + 44100u);
     std::vector<int16_t> song((wav.size() - 44) / 2);
     std::memcpy(song.data(), wav.data() + 44, song.size() * 2);

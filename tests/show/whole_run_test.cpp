@@ -1,13 +1,11 @@
 // The whole program on the headless host, from the set-up menu to the last key of the exit prompt, with
 // small files of known content: a 42-order song of 4-row patterns, a data file and a font.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,23 +14,11 @@
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using testfiles::ProgramRun;
 
-// Runs korvex in `dir` with `args`; standard error goes to dir/stderr.txt.
+// Runs korvex in `dir` with `args`.
 ProgramRun runProgram(const std::filesystem::path& dir, const std::string& args) {
-    std::string command = "cd '" + dir.string() + "' && '" KORVEX_PROGRAM "' " + args + " 2>stderr.txt";
-    ProgramRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testfiles::runInDirectory(dir, "'" KORVEX_PROGRAM "' " + args);
 }
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
@@ -123,10 +109,9 @@ TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
     std::filesystem::remove(dir / "korvex.dat");
     ProgramRun run = runProgram(dir, "--headless --data .");
     EXPECT_EQ(run.status, 1);
-    auto err = lines(dir / "stderr.txt");
-    ASSERT_EQ(err.size(), 1u);
-    EXPECT_NE(err[0].find("korvex.dat"), std::string::npos);
-    EXPECT_NE(err[0].find("2264170"), std::string::npos);
+    ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("korvex.dat"), std::string::npos);
+    EXPECT_NE(run.err.find("2264170"), std::string::npos);
 }
 
 TEST(WholeRun, OptionErrorsGiveUsageAndStatusTwo) {
@@ -134,10 +119,7 @@ TEST(WholeRun, OptionErrorsGiveUsageAndStatusTwo) {
     for (const char* args : {"--bogus", "--screenshot 1:2", "--key-at x:1", "--data"}) {
         ProgramRun run = runProgram(dir, args);
         EXPECT_EQ(run.status, 2) << args;
-        std::ifstream err(dir / "stderr.txt");
-        std::stringstream text;
-        text << err.rdbuf();
-        EXPECT_NE(text.str().find("usage: korvex"), std::string::npos) << args;
+        EXPECT_NE(run.err.find("usage: korvex"), std::string::npos) << args;
     }
 }
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "core/data_layout.h"
@@ -31,6 +34,26 @@ std::filesystem::path freshDirectory() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+ProgramRun runInDirectory(const std::filesystem::path& dir, const std::string& command) {
+    std::string line = "cd '" + dir.string() + "' && " + command + " 2>stderr.txt";
+    ProgramRun run;
+    std::FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readWholeFile(dir / "stderr.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    return run;
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeModule(const std::filesystem::path& path, int orders, int rows, int speed, int bpm, int restart) {

@@ -9,6 +9,19 @@
 
 namespace testfiles {
 
+// What a command run by a test printed and how it ended.
+struct ProgramRun {
+    int status = -1;  // exit status, -1 when it did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs a test's own command line through the shell in `dir` (korvex itself never uses a shell).
+ProgramRun runInDirectory(const std::filesystem::path& dir, const std::string& command);
+
+// The whole content of a file, empty when it cannot be read.
+std::string readWholeFile(const std::filesystem::path& path);
+
 // A fresh, empty folder under the build's temporary directory, named after the running test.
 std::filesystem::path freshDirectory();
 
