@@ -334,31 +334,56 @@ IndexedImage castPicture(int w, int h, Character who, Rgb bodyDark, Rgb bodyMid,
     return image;
 }
 
-// Block 21: zorbi's portrait in colours 96 to 127, with sparkles in colour 255.
+// Block 21: zorbi's portrait in colours 96 to 127 on a soft disc of light, with sparkles in colour 255 around
+// it.
 IndexedImage zorbiPortrait() {
     IndexedImage image(168, 200);
     auto& pal = image.palette;
-    setRamp(pal, 96, 16, {{0.0f, {2, 12, 2}}, {0.6f, {18, 46, 10}}, {1.0f, {50, 63, 30}}});
-    setRamp(pal, 112, 6, {{0.0f, {40, 40, 44}}, {1.0f, {63, 63, 63}}});
-    setRamp(pal, 118, 4, {{0.0f, {1, 1, 3}}, {1.0f, {10, 8, 16}}});
-    setRamp(pal, 122, 6, {{0.0f, {30, 4, 14}}, {1.0f, {63, 30, 40}}});
+    const CharacterRamps ramps{{96, 14}, {110, 5}, {115, 4}, {119, 5}};
+    const Ramp glow{124, 4};
+    setRamp(pal, 96, 14, {{0.0f, {2, 12, 2}}, {0.6f, {18, 46, 10}}, {1.0f, {50, 63, 30}}});
+    setRamp(pal, 110, 5, {{0.0f, {40, 40, 44}}, {1.0f, {63, 63, 63}}});
+    setRamp(pal, 115, 4, {{0.0f, {1, 1, 3}}, {1.0f, {10, 8, 16}}});
+    setRamp(pal, 119, 5, {{0.0f, {30, 4, 14}}, {1.0f, {63, 30, 40}}});
+    setRamp(pal, 124, 4, {{0.0f, {4, 4, 10}}, {1.0f, {14, 16, 26}}});
     setColor(pal, 255, {63, 63, 48});
-    // A soft disc of light behind it.
+    // The disc of light: brightest at its centre, fading to black at its rim through the glow ramp, the
+    // steps between shades ordered-dithered.
+    constexpr float kDiscX = 84.0f, kDiscY = 96.0f, kDiscRadius = 80.0f;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 168; ++x) {
-            float d = std::hypot(static_cast<float>(x) - 84.0f, static_cast<float>(y) - 96.0f);
-            if (d < 78.0f && ((x + y) & 3) == 0 && ((x / 2 + y / 2) & 1) == 0)
-                image.at(x, y) = 118 + (d < 60.0f ? 3 : 2);
+            float d =
+                std::hypot(static_cast<float>(x) + 0.5f - kDiscX, static_cast<float>(y) + 0.5f - kDiscY);
+            float v = std::pow(clamp01(1.0f - d / kDiscRadius), 0.8f);
+            int level = ditherLevel(v, glow.count + 1, x, y);
+            if (level > 0) image.at(x, y) = static_cast<uint8_t>(glow.first + level - 1);
         }
     }
-    drawCharacter(image, Character::Zorbi, 84.0f, 104.0f, 74.0f, {{96, 16}, {112, 6}, {118, 4}, {122, 6}});
-    for (int i = 0; i < 14; ++i) {
-        int x = 6 + static_cast<int>(hash01(static_cast<uint32_t>(i), 211) * 156.0f);
-        int y = 4 + static_cast<int>(hash01(static_cast<uint32_t>(i), 212) * 40.0f) + (i % 2) * 150;
-        int arm = 2 + (i % 3);
+    drawCharacter(image, Character::Zorbi, 84.0f, 104.0f, 74.0f, ramps);
+    auto isCharacter = [&](int x, int y) {
+        uint8_t c = image.at(x, y);
+        return c >= 96 && c < glow.first;
+    };
+    // Sparkles: crosses with arms of 2 to 4 pixels, each kept 2 pixels clear of the character and of the
+    // other sparkles.
+    std::vector<std::pair<int, int>> placed;
+    for (uint32_t candidate = 0; placed.size() < 14 && candidate < 4000; ++candidate) {
+        int arm = 2 + static_cast<int>(placed.size() % 3);
+        int x = arm + static_cast<int>(hash01(candidate, 211) * static_cast<float>(168 - 2 * arm));
+        int y = arm + static_cast<int>(hash01(candidate, 212) * static_cast<float>(200 - 2 * arm));
+        bool clear = true;
+        for (int dy = -arm - 2; dy <= arm + 2 && clear; ++dy) {
+            for (int dx = -arm - 2; dx <= arm + 2 && clear; ++dx) {
+                int sx = x + dx, sy = y + dy;
+                clear = sx < 0 || sy < 0 || sx >= 168 || sy >= 200 || !isCharacter(sx, sy);
+            }
+        }
+        for (auto [px, py] : placed) clear = clear && std::max(std::abs(px - x), std::abs(py - y)) > 14;
+        if (!clear) continue;
+        placed.emplace_back(x, y);
         for (int k = -arm; k <= arm; ++k) {
-            if (x + k >= 0 && x + k < 168) image.at(x + k, y) = 255;
-            if (y + k >= 0 && y + k < 200) image.at(x, y + k) = 255;
+            image.at(x + k, y) = 255;
+            image.at(x, y + k) = 255;
         }
     }
     return image;
