@@ -286,42 +286,51 @@ Ramp rampOf(Material material, const CharacterRamps& ramps) {
 
 }  // namespace
 
-void drawCharacter(IndexedImage& image, Character who, float cx, float cy, float size,
-                   const CharacterRamps& ramps) {
-    std::vector<Layer> layers = layersOf(who);
-    // The box the character fits in, with a pixel of room around it for the outline.
-    const int x0 = static_cast<int>(std::floor(cx - size * 1.1f)) - 1;
-    const int y0 = static_cast<int>(std::floor(cy - size * 1.1f)) - 1;
-    const int w = static_cast<int>(std::ceil(cx + size * 1.1f)) + 2 - x0;
-    const int h = static_cast<int>(std::ceil(cy + size * 1.1f)) + 2 - y0;
+void drawShape(IndexedImage& image, int x0, int y0, int x1, int y1, const PixelFunction& sdf, Ramp ramp,
+               const PixelFunction& shade, int outline) {
+    // The box grows by a pixel on every side for the outline.
+    const int w = x1 - x0 + 2, h = y1 - y0 + 2;
+    if (w <= 2 || h <= 2) return;
     std::vector<uint8_t> inside(static_cast<size_t>(w) * h);
     auto in = [&](int bx, int by) {
-        return bx >= 0 && by >= 0 && bx < w && by < h && inside[static_cast<size_t>(by) * w + bx] != 0;
+        return bx >= 1 && by >= 1 && bx < w - 1 && by < h - 1 &&
+               inside[static_cast<size_t>(by) * w + bx] != 0;
     };
-    for (const Layer& layer : layers) {
-        // A pixel belongs to the shape when its centre does (coverage of one half or more): hard edges.
-        for (int by = 0; by < h; ++by) {
-            for (int bx = 0; bx < w; ++bx) {
-                float lx = (static_cast<float>(x0 + bx) + 0.5f - cx) / size,
-                      ly = (static_cast<float>(y0 + by) + 0.5f - cy) / size;
-                inside[static_cast<size_t>(by) * w + bx] = layer.sdf(lx, ly) < 0.0f ? 1 : 0;
+    // A pixel belongs to the shape when its centre does, a coverage of one half or more.
+    for (int by = 1; by < h - 1; ++by) {
+        for (int bx = 1; bx < w - 1; ++bx) {
+            float px = static_cast<float>(x0 + bx - 1) + 0.5f, py = static_cast<float>(y0 + by - 1) + 0.5f;
+            inside[static_cast<size_t>(by) * w + bx] = sdf(px, py) < 0.0f ? 1 : 0;
+        }
+    }
+    for (int by = 0; by < h; ++by) {
+        for (int bx = 0; bx < w; ++bx) {
+            int x = x0 + bx - 1, y = y0 + by - 1;
+            if (in(bx, by)) {
+                paint(image, x, y, ramp, shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+                      1.0f);
+            } else if (outline >= 0 &&
+                       (in(bx - 1, by) || in(bx + 1, by) || in(bx, by - 1) || in(bx, by + 1))) {
+                paint(image, x, y, {outline, 1}, 0.0f, 1.0f);
             }
         }
-        for (int by = 0; by < h; ++by) {
-            for (int bx = 0; bx < w; ++bx) {
-                int x = x0 + bx, y = y0 + by;
-                if (in(bx, by)) {
-                    float lx = (static_cast<float>(x) + 0.5f - cx) / size,
-                          ly = (static_cast<float>(y) + 0.5f - cy) / size;
-                    paint(image, x, y, rampOf(layer.material, ramps), layer.shade(lx, ly), 1.0f);
-                } else if (layer.outlined &&
-                           (in(bx - 1, by) || in(bx + 1, by) || in(bx, by - 1) || in(bx, by + 1))) {
-                    // The outline: the pixels just outside that share an edge with the shape, a line one
-                    // pixel wide without doubled corners.
-                    paint(image, x, y, ramps.dark, 0.0f, 1.0f);
-                }
-            }
-        }
+    }
+}
+
+void drawCharacter(IndexedImage& image, Character who, float cx, float cy, float size,
+                   const CharacterRamps& ramps) {
+    const int x0 = static_cast<int>(std::floor(cx - size * 1.1f)),
+              x1 = static_cast<int>(std::ceil(cx + size * 1.1f)) + 1;
+    const int y0 = static_cast<int>(std::floor(cy - size * 1.1f)),
+              y1 = static_cast<int>(std::ceil(cy + size * 1.1f)) + 1;
+    for (const Layer& layer : layersOf(who)) {
+        // The layer's functions take the character's frame, -1..1 across its box.
+        auto local = [&](const std::function<float(float, float)>& f) {
+            return [&f, cx, cy, size](float x, float y) { return f((x - cx) / size, (y - cy) / size); };
+        };
+        // The outline uses the dark ramp's darkest entry.
+        drawShape(image, x0, y0, x1, y1, local(layer.sdf), rampOf(layer.material, ramps), local(layer.shade),
+                  layer.outlined ? ramps.dark.first : -1);
     }
 }
 
