@@ -382,7 +382,7 @@ IndexedImage bubblePiece(TextRenderer& text, const Bubble& bubble) {
     const float baseX = right ? cx + hx - 3.0f : cx - hx + 3.0f, baseY = cy + hy * 0.2f;
     float dirX = bubble.speakerX - (static_cast<float>(bubble.screenX) + baseX);
     float dirY = bubble.speakerY - (static_cast<float>(bubble.screenY) + baseY);
-    const float tipX = right ? static_cast<float>(bubble.w) - 1.5f : 1.5f;
+    const float tipX = right ? static_cast<float>(bubble.w) - 0.5f : 0.5f;
     const float tipY =
         std::clamp(baseY + dirY * (tipX - baseX) / dirX, 1.5f, static_cast<float>(bubble.h) - 1.5f);
     auto shape = [=](float x, float y) {
