@@ -106,6 +106,17 @@ PixelFunction flatShade(float shade) {
     return [shade](float, float) { return shade; };
 }
 
+// A leaf 10 pixels long and 4 wide about (cx, cy), its axis turned by `angle` (radians) from the
+// horizontal: the lens where two circles overlap (negative inside).
+float leaf(float x, float y, float cx, float cy, float angle) {
+    constexpr float kHalfLength = 5.0f, kHalfWidth = 2.0f;
+    constexpr float kRadius = (kHalfLength * kHalfLength + kHalfWidth * kHalfWidth) / (2.0f * kHalfWidth);
+    float c = std::cos(angle), s = std::sin(angle);
+    float u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
+    return std::max(sdCircle(u, v, 0.0f, kRadius - kHalfWidth, kRadius),
+                    sdCircle(u, v, 0.0f, kHalfWidth - kRadius, kRadius));
+}
+
 // A small blob with two dots for eyes, sitting on row `ground`, r pixels wide on each side.
 void littleBlob(IndexedImage& piece, float cx, float ground, float r, const Ink& ink) {
     float cy = ground - 0.75f * r;
@@ -165,14 +176,14 @@ IndexedImage titlePicture(TextRenderer& text) {
             image.at(x, y) = static_cast<uint8_t>(ditherLevel(0.15f + 0.6f * t + 0.4f * glow, 48, x, y));
         }
     }
-    // Moon with soft halo and craters.
+    // Moon with craters and a clean edge.
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
             float d = sdCircle(fx, fy, 240.0f, 60.0f, 26.0f);
             float crater = tileFbm(fx, fy, 256, 16, 3, 121);
             float shade = clamp01(0.75f + 0.25f * crater - 0.3f * clamp01((fx - 225.0f) / 50.0f));
-            paint(image, x, y, {48, 32}, shade, cover(d, 1.2f));
+            paint(image, x, y, {48, 32}, shade, d < 0.0f ? 1.0f : 0.0f);
         }
     }
     // Stars on the sky only.
@@ -485,9 +496,9 @@ IndexedImage pageJoined(TextRenderer& text) {
     int left = (250 - joinedWidth) / 2;
     letter(joined, text, "and joined!", kHugeType, left, 35, gold);
     const float sparks[][3] = {{static_cast<float>(left) - 18.0f, 14.0f, 7.0f},
-                               {static_cast<float>(left) - 8.0f, 33.0f, 4.0f},
+                               {static_cast<float>(left) - 7.0f, 33.0f, 5.0f},
                                {static_cast<float>(left + joinedWidth) + 16.0f, 12.0f, 6.0f},
-                               {static_cast<float>(left + joinedWidth) + 9.0f, 32.0f, 4.0f}};
+                               {static_cast<float>(left + joinedWidth) + 8.0f, 32.0f, 5.0f}};
     for (const auto& spark : sparks) {
         int r = static_cast<int>(spark[2]) + 1;
         drawShape(joined, static_cast<int>(spark[0]) - r, static_cast<int>(spark[1]) - r,
@@ -536,9 +547,9 @@ IndexedImage pageMoral(TextRenderer& text) {
                             : static_cast<float>(moralLeft + moralWidth) + 22.0f;
         auto leaves = [=](float x, float y) {
             float stem = sdBox(x, y, cx, 10.5f, 12.0f, 0.5f);
-            float a = sdEllipse(x, y, cx - 5.0f * side, 7.0f, 4.0f, 2.2f);
-            float b = sdEllipse(x, y, cx + 3.0f * side, 14.0f, 4.0f, 2.2f);
-            return std::min({stem, a, b});
+            // Two leaves slanting outwards, one above the stem and one below.
+            return std::min({stem, leaf(x, y, cx + 2.0f * side, 7.0f, -side * 0.785f),
+                             leaf(x, y, cx - 3.0f * side, 14.0f, side * 0.785f)});
         };
         drawShape(heading, static_cast<int>(cx) - 14, 2, static_cast<int>(cx) + 15, 19, leaves, grey.ramp,
                   flatShade(0.7f), grey.outline);
