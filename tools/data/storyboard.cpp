@@ -43,6 +43,11 @@ Ink setInk(std::array<uint8_t, 768>& pal, int first, int count, Rgb dark, Rgb mi
     return {{first, count - 1}, first + count - 1};
 }
 
+// A shade that is the same everywhere.
+PixelFunction flatShade(float shade) {
+    return [shade](float, float) { return shade; };
+}
+
 // Columns added between letters: at the small size the dots of an ellipsis would run together, so a line
 // with one is set a pixel looser.
 int letterSpacing(const std::string& line, int size) {
@@ -73,18 +78,27 @@ InkBox letter(IndexedImage& piece, TextRenderer& text, const std::string& line, 
         box.bottom + 1 >= piece.height) {
         throw std::runtime_error("storyboard: \"" + line + "\" does not fit its piece");
     }
+    // Letters take one entry of the ramp, undithered: the shade rounded to the nearest entry.
+    const float steps = static_cast<float>(ink.ramp.count - 1);
+    const float level = steps > 0 ? std::round(shade * steps) / steps : 0.0f;
     drawShape(
         piece, ox, oy, ox + mask.width, oy + mask.height,
         [&](float px, float py) {
             return 0.5f - mask.at(static_cast<int>(px) - ox, static_cast<int>(py) - oy);
         },
-        ink.ramp, [shade](float, float) { return shade; }, ink.outline);
+        ink.ramp, flatShade(level), ink.outline);
     return box;
 }
 
 // The width of a line's ink in the display face.
 int inkWidth(TextRenderer& text, const std::string& line, int size) {
     return text.render(line, Face::Display, size, letterSpacing(line, size)).width;
+}
+
+// Paints a shape anywhere in a piece (drawShape over the whole piece).
+void drawOn(IndexedImage& piece, const PixelFunction& sdf, Ramp ramp, const PixelFunction& shade,
+            int outline = -1) {
+    drawShape(piece, 0, 0, piece.width, piece.height, sdf, ramp, shade, outline);
 }
 
 // A four-pointed sparkle of radius r at (cx, cy): inside where (|dx| / r)^0.6 + (|dy| / r)^0.6 < 1.
@@ -102,10 +116,6 @@ PixelFunction ballShade(float cx, float cy, float r) {
     };
 }
 
-PixelFunction flatShade(float shade) {
-    return [shade](float, float) { return shade; };
-}
-
 // A leaf 10 pixels long and 4 wide about (cx, cy), its axis turned by `angle` (radians) from the
 // horizontal: the lens where two circles overlap (negative inside).
 float leaf(float x, float y, float cx, float cy, float angle) {
@@ -121,15 +131,12 @@ float leaf(float x, float y, float cx, float cy, float angle) {
 void littleBlob(IndexedImage& piece, float cx, float ground, float r, const Ink& ink) {
     float cy = ground - 0.75f * r;
     auto body = [=](float x, float y) { return sdEllipse(x, y, cx, cy, r, 0.78f * r); };
-    int x0 = static_cast<int>(cx - r) - 1, y0 = static_cast<int>(cy - r) - 1;
-    drawShape(piece, x0, y0, x0 + static_cast<int>(2 * r) + 3, static_cast<int>(ground) + 2, body, ink.ramp,
-              ballShade(cx, cy, r), ink.outline);
+    drawOn(piece, body, ink.ramp, ballShade(cx, cy, r), ink.outline);
     for (float side : {-1.0f, 1.0f}) {
         float ex = cx + side * 0.32f * r, ey = cy - 0.12f * r;
-        drawShape(
-            piece, static_cast<int>(ex) - 3, static_cast<int>(ey) - 3, static_cast<int>(ex) + 4,
-            static_cast<int>(ey) + 4, [=](float x, float y) { return sdEllipse(x, y, ex, ey, 1.0f, 1.6f); },
-            {ink.outline, 1}, flatShade(0.0f));
+        drawOn(
+            piece, [=](float x, float y) { return sdEllipse(x, y, ex, ey, 1.0f, 1.6f); }, {ink.outline, 1},
+            flatShade(0.0f));
     }
 }
 
@@ -228,7 +235,7 @@ IndexedImage pageOnce(TextRenderer& text) {
     // "once", large, with a sparkle before it.
     IndexedImage once(90, 25);
     letter(once, text, "once", kLargeType, 22, 20, sky);
-    drawShape(once, 2, 2, 20, 22, sparkle(11.0f, 12.0f, 8.0f), sky.ramp, flatShade(0.8f), sky.outline);
+    drawOn(once, sparkle(11.0f, 12.0f, 8.0f), sky.ramp, flatShade(0.8f), sky.outline);
     stamp(image, once, 220, 15);
 
     // "upon a time," under a crescent moon between stars.
@@ -238,14 +245,12 @@ IndexedImage pageOnce(TextRenderer& text) {
     auto crescent = [](float x, float y) {
         return std::max(sdCircle(x, y, 80.0f, 17.0f, 13.0f), -sdCircle(x, y, 87.0f, 12.0f, 11.5f));
     };
-    drawShape(night, 60, 0, 100, 34, crescent, moon.ramp, ballShade(76.0f, 14.0f, 13.0f), moon.outline);
+    drawOn(night, crescent, moon.ramp, ballShade(76.0f, 14.0f, 13.0f), moon.outline);
     const float stars[][3] = {{30, 12, 5},  {126, 8, 6},    {46, 28, 3},
                               {112, 27, 3}, {14, 30, 2.5f}, {146, 24, 2.5f}};
     for (const auto& star : stars) {
-        int r = static_cast<int>(star[2]) + 1;
-        drawShape(night, static_cast<int>(star[0]) - r, static_cast<int>(star[1]) - r,
-                  static_cast<int>(star[0]) + r + 1, static_cast<int>(star[1]) + r + 1,
-                  sparkle(star[0] + 0.5f, star[1] + 0.5f, star[2]), moon.ramp, flatShade(0.9f), moon.outline);
+        drawOn(night, sparkle(star[0] + 0.5f, star[1] + 0.5f, star[2]), moon.ramp, flatShade(0.9f),
+               moon.outline);
     }
     stamp(image, night, 160, 50);
 
@@ -255,14 +260,12 @@ IndexedImage pageOnce(TextRenderer& text) {
     auto board = [](float x, float y) {
         return std::max(sdEllipse(x, y, 20.0f, 13.0f, 17.0f, 10.0f), -sdCircle(x, y, 27.0f, 17.0f, 3.0f));
     };
-    drawShape(tiny, 1, 1, 40, 25, board, paints.ramp, flatShade(0.55f), paints.outline);
+    drawOn(tiny, board, paints.ramp, flatShade(0.55f), paints.outline);
     const float dabs[][3] = {
         {9.5f, 11.5f, 0.15f}, {16.5f, 8.5f, 0.4f}, {24.5f, 9.5f, 0.7f}, {14.5f, 17.5f, 0.95f}};
     for (const auto& dab : dabs) {
-        drawShape(
-            tiny, static_cast<int>(dab[0]) - 4, static_cast<int>(dab[1]) - 4, static_cast<int>(dab[0]) + 5,
-            static_cast<int>(dab[1]) + 5,
-            [&](float x, float y) { return sdCircle(x, y, dab[0], dab[1], 2.7f); }, paints.ramp,
+        drawOn(
+            tiny, [&](float x, float y) { return sdCircle(x, y, dab[0], dab[1], 2.7f); }, paints.ramp,
             flatShade(dab[2]), paints.outline);
     }
     stamp(image, tiny, 135, 115);
@@ -302,14 +305,12 @@ IndexedImage pageDream(TextRenderer& text) {
                             sdCircle(x, y, 199.0f, 14.5f, 7.0f)});
         return std::max(d, y - 20.5f);
     };
-    drawShape(
-        had, 168, 0, 208, 23, cloud, night.ramp, [](float, float y) { return 1.0f - (y - 3.0f) / 40.0f; },
-        night.outline);
+    drawOn(
+        had, cloud, night.ramp, [](float, float y) { return 1.0f - (y - 3.0f) / 40.0f; }, night.outline);
     for (auto [bx, by, br] : {std::tuple{156.5f, 17.5f, 1.6f}, std::tuple{163.5f, 14.5f, 2.4f}}) {
-        drawShape(
-            had, static_cast<int>(bx) - 4, static_cast<int>(by) - 4, static_cast<int>(bx) + 5,
-            static_cast<int>(by) + 5, [=](float x, float y) { return sdCircle(x, y, bx, by, br); },
-            night.ramp, flatShade(0.9f), night.outline);
+        drawOn(
+            had, [=](float x, float y) { return sdCircle(x, y, bx, by, br); }, night.ramp, flatShade(0.9f),
+            night.outline);
     }
     stamp(image, had, 0, 0);
 
@@ -326,17 +327,16 @@ IndexedImage pageDream(TextRenderer& text) {
         return std::min(sdBox(x, y, 183.0f, 43.0f, 4.0f, 3.0f),
                         sdBox(x, y, 183.0f, 47.0f, 12.0f, 1.5f, 1.0f));
     };
-    drawShape(demo, 150, 36, 216, 51, stand, red.ramp, flatShade(0.3f), red.outline);
-    drawShape(
-        demo, 150, 0, 216, 44, casing, red.ramp,
+    drawOn(demo, stand, red.ramp, flatShade(0.3f), red.outline);
+    drawOn(
+        demo, casing, red.ramp,
         [](float x, float y) { return 0.75f - 0.004f * (x - 158.0f) - 0.006f * (y - 4.0f); }, red.outline);
     auto screen = [](float x, float y) { return sdBox(x, y, 181.0f, 21.0f, 19.0f, 13.0f, 2.0f); };
-    drawShape(demo, 160, 6, 202, 36, screen, {red.outline, 1}, flatShade(0.0f));
+    drawOn(demo, screen, {red.outline, 1}, flatShade(0.0f));
     auto wave = [](float x, float y) {
         return std::fabs(y - (21.0f + 7.0f * std::sin((x - 163.0f) * 0.33f))) - 1.1f;
     };
-    drawShape(demo, 164, 9, 199, 33, wave, red.ramp,
-              [](float x, float) { return 0.55f + 0.45f * std::sin(x * 0.2f); });
+    drawOn(demo, wave, red.ramp, flatShade(1.0f));
     stamp(image, demo, 0, 64);
     return image;
 }
@@ -401,8 +401,8 @@ IndexedImage bubblePiece(TextRenderer& text, const Bubble& bubble) {
         float tail = triangleSide(x, y, baseX, baseY - 5.0f, baseX, baseY + 4.0f, tipX, tipY);
         return std::min(body, tail);
     };
-    drawShape(
-        piece, 0, 0, bubble.w, bubble.h, shape, fill.ramp,
+    drawOn(
+        piece, shape, fill.ramp,
         [=](float, float y) {
             return 0.95f - 0.25f * (y - static_cast<float>(by0)) / static_cast<float>(bodyH);
         },
@@ -435,7 +435,7 @@ IndexedImage pageDialogue(TextRenderer& text) {
         float handle = sdSegment(x, y, 217.0f, 15.0f, 224.0f, 22.0f, 1.8f);
         return std::min(ring, handle);
     };
-    drawShape(asked, 202, 0, 230, 25, glass, heading.ramp, flatShade(0.9f), heading.outline);
+    drawOn(asked, glass, heading.ramp, flatShade(0.9f), heading.outline);
     stamp(image, asked, 15, 10);
 
     const Bubble bubbles[] = {
@@ -465,17 +465,16 @@ IndexedImage pageJoined(TextRenderer& text) {
     letter(went, text, "so it went to qirsa", kBodyType, 4, 17, blue);
     for (int k = 0; k < 3; ++k) {
         float cx = 153.0f + 8.0f * static_cast<float>(k);
-        drawShape(
-            went, static_cast<int>(cx) - 3, 10, static_cast<int>(cx) + 4, 17,
-            [=](float x, float y) { return sdCircle(x, y, cx, 13.5f, 1.6f); }, blue.ramp, flatShade(0.8f),
-            blue.outline);
+        drawOn(
+            went, [=](float x, float y) { return sdCircle(x, y, cx, 13.5f, 1.6f); }, blue.ramp,
+            flatShade(0.8f), blue.outline);
     }
     auto arrow = [](float x, float y) {
         float shaft = sdBox(x, y, 180.0f, 13.5f, 5.0f, 1.5f);
         float head = std::max(std::fabs(y - 13.5f) - (193.0f - x) * 0.75f, 184.0f - x);
         return std::min(shaft, std::max(head, x - 193.0f));
     };
-    drawShape(went, 173, 4, 196, 23, arrow, blue.ramp, flatShade(1.0f), blue.outline);
+    drawOn(went, arrow, blue.ramp, flatShade(1.0f), blue.outline);
     stamp(image, went, 0, 22);
 
     // A heart, shaded and lit from the upper left.
@@ -486,8 +485,8 @@ IndexedImage pageJoined(TextRenderer& text) {
         float a = fx * fx + fy * fy - 1.0f;
         return a * a * a - fx * fx * fy * fy * fy;
     };
-    drawShape(love, 20, 0, 76, 40, curve, heart.ramp, ballShade(47.5f, 20.0f, 20.0f), heart.outline);
-    drawShape(love, 30, 5, 45, 18, sparkle(37.0f, 11.0f, 3.5f), heart.ramp, flatShade(1.0f));
+    drawOn(love, curve, heart.ramp, ballShade(47.5f, 20.0f, 20.0f), heart.outline);
+    drawOn(love, sparkle(37.0f, 11.0f, 3.5f), heart.ramp, flatShade(1.0f));
     stamp(image, love, 0, 45);
 
     // "and joined!", huge, between sparkles.
@@ -500,11 +499,8 @@ IndexedImage pageJoined(TextRenderer& text) {
                                {static_cast<float>(left + joinedWidth) + 16.0f, 12.0f, 6.0f},
                                {static_cast<float>(left + joinedWidth) + 8.0f, 32.0f, 5.0f}};
     for (const auto& spark : sparks) {
-        int r = static_cast<int>(spark[2]) + 1;
-        drawShape(joined, static_cast<int>(spark[0]) - r, static_cast<int>(spark[1]) - r,
-                  static_cast<int>(spark[0]) + r + 1, static_cast<int>(spark[1]) + r + 1,
-                  sparkle(spark[0] + 0.5f, spark[1] + 0.5f, spark[2]), gold.ramp, flatShade(0.9f),
-                  gold.outline);
+        drawOn(joined, sparkle(spark[0] + 0.5f, spark[1] + 0.5f, spark[2]), gold.ramp, flatShade(0.9f),
+               gold.outline);
     }
     stamp(image, joined, 5, 88);
 
@@ -516,8 +512,7 @@ IndexedImage pageJoined(TextRenderer& text) {
     letter(closing, text, line, kSmallType, closingLeft, 11, grey, 0.85f);
     for (float cx :
          {static_cast<float>(closingLeft) - 12.0f, static_cast<float>(closingLeft + closingWidth) + 11.0f}) {
-        drawShape(closing, static_cast<int>(cx) - 6, 1, static_cast<int>(cx) + 7, 14,
-                  sparkle(cx + 0.5f, 7.5f, 5.0f), grey.ramp, flatShade(1.0f), grey.outline);
+        drawOn(closing, sparkle(cx + 0.5f, 7.5f, 5.0f), grey.ramp, flatShade(1.0f), grey.outline);
     }
     stamp(image, closing, 0, 5);
     return image;
@@ -551,8 +546,7 @@ IndexedImage pageMoral(TextRenderer& text) {
             return std::min({stem, leaf(x, y, cx + 2.0f * side, 7.0f, -side * 0.785f),
                              leaf(x, y, cx - 3.0f * side, 14.0f, side * 0.785f)});
         };
-        drawShape(heading, static_cast<int>(cx) - 14, 2, static_cast<int>(cx) + 15, 19, leaves, grey.ramp,
-                  flatShade(0.7f), grey.outline);
+        drawOn(heading, leaves, grey.ramp, flatShade(0.7f), grey.outline);
     }
     stamp(image, heading, 0, 5);
 
