@@ -577,11 +577,14 @@ IndexedImage castPicture(int w, int h, Character who, Rgb bodyDark, Rgb bodyMid,
     setRamp(pal, 27, 5, {{0.0f, mix(accent, {0, 0, 0}, 0.6f)}, {1.0f, accent}});
     float size = static_cast<float>(std::min(w, h)) * 0.42f;
     float cx = static_cast<float>(w) / 2.0f, cy = static_cast<float>(h) / 2.0f - 2.0f;
+    // The shadow: darkest in its middle, fading out to its rim in the two darkest shades, dithered.
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            float d = sdEllipse(static_cast<float>(x), static_cast<float>(y), cx, cy + size * 0.95f,
-                                size * 0.7f, size * 0.12f);
-            paint(image, x, y, {23, 1}, 0.0f, cover(d, 3.0f) * 0.7f);
+            float nx = (static_cast<float>(x) + 0.5f - cx) / (size * 0.75f);
+            float ny = (static_cast<float>(y) + 0.5f - cy - size * 0.95f) / (size * 0.14f);
+            float v = clamp01(1.0f - std::hypot(nx, ny));
+            int level = ditherLevel(std::sqrt(v), 3, x, y);
+            if (level > 0) image.at(x, y) = static_cast<uint8_t>(22 + level);
         }
     }
     drawCharacter(image, who, cx, cy, size, {{1, 16}, {17, 6}, {23, 4}, {27, 5}});
