@@ -1,5 +1,6 @@
-// The cast of the show's pictures, drawn from soft-edged shapes: zorbi the blob and its friends. Each
-// character is painted with four colour ramps, so it can live in any palette range of any picture.
+// The cast of the show's pictures, drawn from shaded shapes with hard edges and one-pixel outlines: zorbi
+// the blob and its friends. Each character is painted with four colour ramps, so it can live in any palette
+// range of any picture.
 #pragma once
 
 #include <functional>

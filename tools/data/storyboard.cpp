@@ -54,29 +54,21 @@ int letterSpacing(const std::string& line, int size) {
     return size <= kSmallType && line.find("..") != std::string::npos ? 1 : 0;
 }
 
-// Where a line of lettering landed: its ink's box.
-struct InkBox {
-    int left, top, right, bottom;  // inclusive pixel bounds
-};
-
 // Letters of a line in the display face, left end at x and baseline on row y, filled flat with the ramp's
-// brightest shade (or `shade`) and outlined. Throws when a letter or its outline would leave the piece, so
-// that a line too long for its piece fails the build instead of being cut.
-InkBox letter(IndexedImage& piece, TextRenderer& text, const std::string& line, int size, int x, int y,
-              const Ink& ink, float shade = 1.0f) {
+// brightest entry (or the one nearest `shade`) and outlined. Throws when a letter or its outline would leave
+// the piece, so that a line too long for its piece fails the build instead of being cut.
+void letter(IndexedImage& piece, TextRenderer& text, const std::string& line, int size, int x, int y,
+            const Ink& ink, float shade = 1.0f) {
     TextMask mask = text.render(line, Face::Display, size, letterSpacing(line, size));
     const int ox = x, oy = y - mask.baseline;
-    InkBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int my = 0; my < mask.height; ++my) {
         for (int mx = 0; mx < mask.width; ++mx) {
-            if (mask.at(mx, my) < 0.5f) continue;
-            box = {std::min(box.left, ox + mx), std::min(box.top, oy + my), std::max(box.right, ox + mx),
-                   std::max(box.bottom, oy + my)};
+            int px = ox + mx, py = oy + my;
+            bool roomForOutline = px >= 1 && py >= 1 && px + 1 < piece.width && py + 1 < piece.height;
+            if (mask.at(mx, my) >= 0.5f && !roomForOutline) {
+                throw std::runtime_error("storyboard: \"" + line + "\" does not fit its piece");
+            }
         }
-    }
-    if (box.left - 1 < 0 || box.top - 1 < 0 || box.right + 1 >= piece.width ||
-        box.bottom + 1 >= piece.height) {
-        throw std::runtime_error("storyboard: \"" + line + "\" does not fit its piece");
     }
     // Letters take one entry of the ramp, undithered: the shade rounded to the nearest entry.
     const float steps = static_cast<float>(ink.ramp.count - 1);
@@ -87,7 +79,6 @@ InkBox letter(IndexedImage& piece, TextRenderer& text, const std::string& line, 
             return 0.5f - mask.at(static_cast<int>(px) - ox, static_cast<int>(py) - oy);
         },
         ink.ramp, flatShade(level), ink.outline);
-    return box;
 }
 
 // The width of a line's ink in the display face.
@@ -289,7 +280,7 @@ IndexedImage pageOnce(TextRenderer& text) {
     return image;
 }
 
-// Block 17: the dream, in three growing lines: a cloud of sleep, thought bubbles and a screen with a demo.
+// Block 17: the dream, in three growing lines, with a dream cloud and a screen showing a demo.
 IndexedImage pageDream(TextRenderer& text) {
     IndexedImage image(kWidth, kHeight);
     auto& pal = image.palette;
