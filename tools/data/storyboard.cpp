@@ -324,8 +324,10 @@ IndexedImage pageDream(TextRenderer& text) {
         [](float x, float y) { return 0.75f - 0.004f * (x - 158.0f) - 0.006f * (y - 4.0f); }, red.outline);
     auto screen = [](float x, float y) { return sdBox(x, y, 181.0f, 21.0f, 19.0f, 13.0f, 2.0f); };
     drawOn(demo, screen, {red.outline, 1}, flatShade(0.0f));
+    // The wave, kept inside the screen.
     auto wave = [](float x, float y) {
-        return std::fabs(y - (21.0f + 7.0f * std::sin((x - 163.0f) * 0.33f))) - 1.1f;
+        float line = std::fabs(y - (21.0f + 7.0f * std::sin((x - 163.0f) * 0.33f))) - 1.1f;
+        return std::max(line, sdBox(x, y, 181.0f, 21.0f, 16.0f, 11.0f));
     };
     drawOn(demo, wave, red.ramp, flatShade(1.0f));
     stamp(image, demo, 0, 64);
