@@ -253,10 +253,10 @@ void drums(Score& sc, int pos, const Section& s) {
                     sc.put(pos, row, kChSnare, xm::kMiddleC, kSnare, scaled(s, 34));  // ghost notes
                 if (row % 4 == 2) {
                     sc.put(pos, row, kChHat, xm::kMiddleC, inBar == 14 ? kHatOpen : kHatClosed,
-                           scaled(s, 42));
+                           scaled(s, 48));
                 } else if (row % 2 == 1) {
                     // Swung sixteenths: the off ones come two ticks late.
-                    sc.put(pos, row, kChHat, xm::kMiddleC, kHatClosed, scaled(s, 16 + (row % 4 == 3) * 6),
+                    sc.put(pos, row, kChHat, xm::kMiddleC, kHatClosed, scaled(s, 18 + (row % 4 == 3) * 6),
                            kFxExtended, kExDelay | 2);
                 }
                 break;
@@ -269,7 +269,7 @@ void drums(Score& sc, int pos, const Section& s) {
                     sc.put(pos, row, kChSnare, xm::kMiddleC, kSnare, scaled(s, 30), kFxExtended,
                            kExDelay | 3);
                 sc.put(pos, row, kChHat, xm::kMiddleC, row % 4 == 2 ? kHatOpen : kHatClosed,
-                       scaled(s, row % 2 == 0 ? 36 : 14));
+                       scaled(s, row % 2 == 0 ? 42 : 18));
                 break;
             }
             case Drums::Half:
@@ -581,9 +581,9 @@ void hit(Score& sc, int pos, const Section& s, const HitAt& h, bool& padSounding
             break;
         case Hit::Accent:
             sc.put(pos, h.row, kChKick, xm::kMiddleC, kKick, 64);
-            sc.put(pos, h.row, kChSnare, xm::kMiddleC, kClap, 60);
-            sc.put(pos, h.row, kChCymbal, xm::kMiddleC, kCrash, 44);
-            stabs(sc, pos, h.row, ch, 60);
+            sc.put(pos, h.row, kChSnare, xm::kMiddleC, kClap, 62);
+            sc.put(pos, h.row, kChCymbal, xm::kMiddleC, kCrash, 54);
+            stabs(sc, pos, h.row, ch, 62);
             break;
         case Hit::Big:  // the impact is the low end: no kick on top of it
             sc.clear(pos, h.row, kChKick);

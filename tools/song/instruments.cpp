@@ -2,6 +2,7 @@
 // with 256 frames per period on C-4; drums at the rate of relative note 30 (about 47.3 kHz).
 #include "instruments.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -24,10 +25,11 @@ std::vector<float> frames(double seconds, double rate) {
     return std::vector<float>(static_cast<size_t>(seconds * rate));
 }
 
-// A sound played once: a few frames of fade at both ends keep it from starting or stopping with a step.
+// A sound played once: a few frames of fade in keep it from starting with a step; its last tenth eases out
+// (the drums have decayed by some 45 dB there, so they end in silence, not with a cut).
 xm::Sample oneShot(const char* name, std::vector<float> signal, int relativeNote, double peak = 0.97) {
     fadeIn(signal, 16);
-    fadeOut(signal, 64);
+    fadeOut(signal, std::max<size_t>(64, signal.size() / 10));
     xm::Sample s;
     s.name = name;
     s.pcm = toPcm16(signal, peak);
@@ -60,7 +62,7 @@ xm::Instrument kick() {
         const double t = i / kDrumRate;
         const double freq = 50.0 + 120.0 * std::exp(-t / 0.03) + 40.0 * std::exp(-t / 0.006);
         phase += freq / kDrumRate;
-        const double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.16);
+        const double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.13);
         const double click = clickFilter.lowpass(noise.next()) * std::exp(-t / 0.004);
         x[i] = static_cast<float>(std::tanh(1.6 * body + 0.8 * click));
     }
@@ -126,7 +128,7 @@ std::vector<float> metal(double seconds, double decay, uint32_t seed, double cut
 }
 
 xm::Instrument hatClosed() {
-    return single("closed hat", oneShot("closed hat", metal(0.12, 0.025, 0xAB01, 7000.0), kDrumNote));
+    return single("closed hat", oneShot("closed hat", metal(0.2, 0.025, 0xAB01, 7000.0), kDrumNote));
 }
 
 xm::Instrument hatOpen() {
@@ -231,7 +233,7 @@ xm::Sample detunedSaws(const char* name, int loopPeriods, std::vector<std::pair<
 
 xm::Instrument pad() {
     xm::Instrument ins = single(
-        "pad", detunedSaws("pad", 512, {{510, 1.0}, {512, 0.8}, {514, 1.0}, {1024, 0.3}}, 40, 4.0, 14.0));
+        "pad", detunedSaws("pad", 512, {{510, 1.0}, {512, 0.8}, {514, 1.0}, {1024, 0.3}}, 48, 4.0, 20.0));
     sustainEnvelope(ins, {{0, 0}, {30, 64}, {60, 56}}, 2, 500);
     return ins;
 }
@@ -242,8 +244,8 @@ xm::Instrument lead() {
     xm::Instrument ins;
     ins.name = "lead";
     const std::vector<std::pair<int, double>> saws = {{256, 1.0}, {257, 0.9}, {512, 0.25}};
-    ins.samples = {detunedSaws("lead", 256, saws, 36, 8.0, 24.0),
-                   detunedSaws("lead high", 256, saws, 16, 8.0, 24.0)};
+    ins.samples = {detunedSaws("lead", 256, saws, 36, 10.0, 32.0),
+                   detunedSaws("lead high", 256, saws, 16, 10.0, 32.0)};
     for (size_t n = 72; n < ins.noteSample.size(); ++n) ins.noteSample[n] = 1;  // C-6 and up
     sustainEnvelope(ins, {{0, 0}, {1, 64}, {10, 50}}, 2, 1800);
     ins.vibratoType = 0;
