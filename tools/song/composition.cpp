@@ -346,8 +346,8 @@ void pads(Score& sc, int pos, const Section& s, bool& sounding, int vol) {
             if (sounding) {
                 sc.put(pos, bar * 16, kChPad + v, voices[v], 0, vol, kFxTonePorta,
                        0x20);  // glide, no new attack
-            } else {
-                sc.put(pos, bar * 16, kChPad + v, voices[v], kPad, vol);
+            } else {           // a fresh attack; the three voices spread left, centre and right
+                sc.put(pos, bar * 16, kChPad + v, voices[v], kPad, vol, kFxPanning, 0x50 + 0x30 * v);
             }
         }
         sounding = true;

@@ -337,11 +337,31 @@ xm::Instrument bell() {
     return single("bell", oneShot("bell", x, kPitchedNote));
 }
 
+// Places a one-sample instrument in the stereo field (0 left, 128 centre, 255 right). Players that mix to
+// mono (as the show does) hear the same balance whatever the panning.
+xm::Instrument panned(xm::Instrument ins, uint8_t panning) {
+    ins.samples.front().panning = panning;
+    return ins;
+}
+
 }  // namespace
 
 std::vector<xm::Instrument> makeInstruments() {
-    return {kick(), snare(), clap(), hatClosed(), hatOpen(), crash(), bass(), pad(),
-            lead(), pluck(), stab(), impact(),    riser(),   tom(),   bell()};
+    return {kick(),
+            snare(),
+            clap(),
+            panned(hatClosed(), 168),
+            panned(hatOpen(), 160),
+            panned(crash(), 148),
+            bass(),
+            pad(),
+            lead(),
+            panned(pluck(), 88),
+            stab(),
+            impact(),
+            riser(),
+            tom(),
+            panned(bell(), 176)};
 }
 
 }  // namespace korvex::song
