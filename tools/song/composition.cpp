@@ -371,6 +371,18 @@ void melody(Score& sc, int pos, const Section& s, const Melody& m, int channel, 
     }
 }
 
+// The chord tone nearest to note `n` (the lower one when two are as near).
+int nearestChordTone(int n, const Chord& ch) {
+    auto tone = [&](int m) {
+        const int pc = (m - 1) % 12;
+        return pc == ch.root || pc == ch.third() || pc == ch.fifth();
+    };
+    for (int d = 0;; ++d) {
+        if (tone(n - d)) return n - d;
+        if (tone(n + d)) return n + d;
+    }
+}
+
 // The melody of the section, dressed.
 void lead(Score& sc, int pos, const Section& s) {
     if (!s.lead) return;
@@ -415,27 +427,12 @@ void lead(Score& sc, int pos, const Section& s) {
             melody(sc, pos, s, m, kChLead, s.shift, 50);
             // The hook's rhythm under the theme, each note moved to the nearest tone of the chord.
             Melody counter = kHook;
-            for (MelodyNote& n : counter) {
-                const Chord& ch = chordAt(s, n.row);
-                int best = n.note - 12;
-                for (int d = 0; d < 12; ++d) {
-                    const int pc = (best - 1 + d) % 12, pcDown = (best - 1 - d + 120) % 12;
-                    if (pcDown == ch.root || pcDown == ch.third() || pcDown == ch.fifth()) {
-                        best -= d;
-                        break;
-                    }
-                    if (pc == ch.root || pc == ch.third() || pc == ch.fifth()) {
-                        best += d;
-                        break;
-                    }
-                }
-                n.note = best;
-            }
+            for (MelodyNote& n : counter) n.note = nearestChordTone(n.note - 12, chordAt(s, n.row));
             melody(sc, pos, s, counter, kChFx, 0, 30);
             break;
         }
     }
-    // The echo: the lead's notes again, three rows and two ticks later, softer and panned away.
+    // The echo: the lead's notes again, three rows and two ticks later, softer and short.
     if (s.dress == Dress::Plain || s.dress == Dress::Ornament) {
         for (int row = 0; row + 3 < s.endRow; ++row) {
             const xm::Cell& c = sc.at(pos, row, kChLead);
