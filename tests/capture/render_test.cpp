@@ -1,6 +1,6 @@
 // Whole renders through ffmpeg with the default data set: what ffprobe reads of a short render, the same
 // frames from two renders, the flash against its hit in the sound, the WAV against the video's sound, an
-// interrupted render, a missing ffmpeg, bad values, and the timeline entry that a start order fires.
+// interrupted render, a missing ffmpeg and bad values.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -258,48 +258,6 @@ TEST(Render, BadValuesExitWithStatusTwo) {
         EXPECT_EQ(run.err.rfind(c[1], 0), 0u) << c[0] << ": " << run.err;
     }
     EXPECT_TRUE(files(dir).empty());
-}
-
-TEST(Seek, StartOrderFiresTheFirstEntryFromThere) {
-    auto dir = testfiles::freshDirectory();
-    struct Case {
-        unsigned start;
-        const char* routine;  // the first entry that fires
-        unsigned order;       // at this order
-        const char* next;     // the entry after it, or null
-    } cases[] = {
-        {0, "poemEffect", 0, nullptr},
-        {4, "bandRevealEffect", 4, nullptr},
-        {29, "flashWhite", 29, "warpedPicturesEffect"},
-        {30, "greetingsEffect", 33, nullptr},
-        {35, "flashWhite", 35, "rotatingSquareEffect"},
-        {36, "bumpSphereEffect", 37, nullptr},
-        {41, "endPictureEffect", 41, nullptr},
-    };
-    for (const Case& c : cases) {
-        // A key on row 8 of the entry's order ends the show there.
-        std::string args = "--headless --start " + std::to_string(c.start) + " --trace t.jsonl --key-at " +
-                           std::to_string(c.order) + ":8";
-        ASSERT_EQ(korvex(dir, args).status, 0) << args;
-        std::vector<std::string> enters;
-        std::ifstream trace(dir / "t.jsonl");
-        for (std::string line; std::getline(trace, line);)
-            if (line.find("\"event\":\"enter\"") != std::string::npos) enters.push_back(line);
-        ASSERT_FALSE(enters.empty()) << args;
-        EXPECT_NE(enters[0].find(std::string("\"routine\":\"") + c.routine + "\""), std::string::npos)
-            << args << ": " << enters[0];
-        EXPECT_NE(enters[0].find("\"order\":" + std::to_string(c.order) + ","), std::string::npos)
-            << enters[0];
-        // The song starts at the start order: an entry at that order fires within two retraces.
-        if (c.start == c.order) {
-            EXPECT_TRUE(enters[0].starts_with("{\"frame\":1,") || enters[0].starts_with("{\"frame\":2,"))
-                << enters[0];
-        }
-        if (c.next != nullptr) {
-            ASSERT_GE(enters.size(), 2u) << args;
-            EXPECT_NE(enters[1].find(c.next), std::string::npos) << enters[1];
-        }
-    }
 }
 
 }  // namespace

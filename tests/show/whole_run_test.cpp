@@ -114,12 +114,42 @@ TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
     EXPECT_NE(run.err.find("2264170"), std::string::npos);
 }
 
-TEST(WholeRun, OptionErrorsGiveUsageAndStatusTwo) {
+TEST(WholeRun, MissingSongKeepsTheLibrarysLineAndSaysWhereItWasLookedFor) {
     auto dir = testfiles::freshDirectory();
-    for (const char* args : {"--bogus", "--screenshot 1:2", "--key-at x:1", "--data"}) {
-        ProgramRun run = runProgram(dir, args);
-        EXPECT_EQ(run.status, 2) << args;
-        EXPECT_NE(run.err.find("usage: korvex"), std::string::npos) << args;
+    testfiles::writeShowFiles(dir);
+    std::filesystem::remove(dir / "korvex4.xm");
+    struct Case {
+        const char* args;
+        bool directory;      // a folder stands under the song's name
+        std::string second;  // the line after the library's own
+    } cases[] = {
+        {"--headless --data .", false, "korvex: no song \"korvex4.xm\" in . (--data)"},
+        {"--headless --data ./", true, "korvex: the song \"./korvex4.xm\" cannot be read: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        if (c.directory) std::filesystem::create_directory(dir / "korvex4.xm");
+        ProgramRun run = runProgram(dir, c.args);
+        EXPECT_EQ(run.status, 255) << c.args;
+        EXPECT_EQ(run.err, "MIDAS Error: Unable to open file\n" + c.second + "\n") << c.args;
+    }
+}
+
+TEST(WholeRun, OptionErrorsAreOneLineAndAPointerToHelp) {
+    auto dir = testfiles::freshDirectory();
+    const char* cases[][2] = {
+        {"--bogus", "unknown option \"--bogus\""},
+        {"--screenshot 1:2", "--screenshot wants ORDER:ROW:FILE"},
+        {"--key-at x:1", "--key-at wants ORDER:ROW"},
+        {"--data", "option --data needs a value"},
+        {"--screenshot-size 100x100", "--screenshot-size wants native or WIDTHxHEIGHT"},
+        {"--size 640x480", "--size only applies to --render"},
+    };
+    for (auto& c : cases) {
+        ProgramRun run = runProgram(dir, c[0]);
+        EXPECT_EQ(run.status, 2) << c[0];
+        EXPECT_TRUE(run.err.starts_with(std::string("korvex: ") + c[1])) << c[0] << ": " << run.err;
+        EXPECT_TRUE(run.err.ends_with("\ntry 'korvex --help'\n")) << c[0] << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << c[0] << ": " << run.err;
     }
 }
 

@@ -21,7 +21,7 @@
 #include "platform/trace.h"
 #include "platform/window/presenter.h"
 #include "platform/window/renderer_view.h"
-#include "platform/window/screenshot.h"
+#include "platform/screenshot.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/surface_view.h"
 #include "platform/window/window_keys.h"
