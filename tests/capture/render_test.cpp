@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -206,6 +207,54 @@ TEST(Render, WavHoldsTheSongOfTheVideosSound) {
                             [](int16_t s) { return s == 0; }));
     // The loading screen comes first: about 16 seconds of silence.
     EXPECT_GT(static_cast<double>(start) / 44100.0, 10.0);
+}
+
+TEST(Render, EndingHoldsTheSentence) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    ASSERT_EQ(korvex(dir, "--render end.mkv --lossless --size 320x240 --start 41 --quick-load").status, 0);
+    // Text mode is 640x400, so at 320x240 a cell is 4 pixels across; the prompt "C:\DIR>" is on the top
+    // line (text mode was set again for it), and the sentence follows it. Rows 0 to 7 of the video hold
+    // the cells' lines 0 to 13: the letters, and not the cursor's underline (lines 14 and 15).
+    std::string dos = "C:";
+    for (char c : dir.string())
+        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_LT(dos.size() + 18, 80u) << "the prompt would wrap";
+    const std::string sentence = "be a man like us.";
+    int x = static_cast<int>(dos.size() + 1) * 4;
+    int width = static_cast<int>(sentence.size()) * 4;
+    ProgramRun run = shell(dir, "ffmpeg -v error -i end.mkv -map 0:v -vf crop=" + std::to_string(width) +
+                                    ":8:" + std::to_string(x) + ":0 -f rawvideo -pix_fmt gray -");
+    size_t frameBytes = static_cast<size_t>(width) * 8;
+    size_t frames = run.out.size() / frameBytes;
+    ASSERT_GT(frames, 140u);
+    // Whether letter i of the sentence is on the screen in frame f.
+    auto shown = [&](size_t f, size_t i) {
+        for (int y = 0; y < 8; ++y) {
+            for (int dx = 0; dx < 4; ++dx) {
+                if (static_cast<uint8_t>(run.out[f * frameBytes + y * width + i * 4 + dx]) > 40) return true;
+            }
+        }
+        return false;
+    };
+    // The frame from which on each letter shows to the end (spaces show nothing).
+    std::vector<size_t> first(sentence.size(), frames);
+    for (size_t i = 0; i < sentence.size(); ++i) {
+        if (sentence[i] == ' ') continue;
+        while (first[i] > 0 && shown(first[i] - 1, i)) --first[i];
+        ASSERT_LT(first[i], frames) << "letter " << i << " is not on the last frame";
+    }
+    // About 8 letters a second, steadily: from "b" to "." are 16 keys.
+    double typing = static_cast<double>(first.back() - first.front()) * kRetrace;
+    EXPECT_NEAR(typing, 16.0 / 8.0, 0.1);
+    for (size_t i = 1; i < sentence.size(); ++i) {
+        if (sentence[i] != ' ' && sentence[i - 1] != ' ') {
+            EXPECT_NEAR(static_cast<double>(first[i] - first[i - 1]) * kRetrace, 1.0 / 8.0, 0.02) << i;
+        }
+    }
+    // Every letter shows from its key to the end, so the whole sentence, with its ".", is on the screen
+    // for the last two seconds of the video.
+    EXPECT_NEAR(static_cast<double>(frames - first.back()) * kRetrace, 2.0, 0.05);
 }
 
 TEST(Render, InterruptedRenderLeavesNoFile) {
