@@ -114,6 +114,65 @@ TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
     EXPECT_NE(run.err.find("2264170"), std::string::npos);
 }
 
+TEST(WholeRun, ScreenshotsAreFourByThreeUnlessNativeIsAskedFor) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    struct Case {
+        const char* size;  // --screenshot-size, or "" for the default
+        int width, height;
+    } cases[] = {{"", 1600, 1200}, {"640x480", 640, 480}, {"native", 320, 200}};
+    for (const Case& c : cases) {
+        std::string args = "--headless --screenshot 2:1:shot.png --key-at 2:2";
+        if (*c.size != '\0') args += std::string(" --screenshot-size ") + c.size;
+        ProgramRun run = runProgram(dir, args);
+        ASSERT_EQ(run.status, 0) << args << "\n" << run.err;
+        testfiles::PngPicture shot = testfiles::readPng(dir / "shot.png");
+        EXPECT_EQ(shot.width, c.width) << args;
+        EXPECT_EQ(shot.height, c.height) << args;
+        // A native picture keeps its 4:3 in the file: pixels 1.2 times taller than wide in a pHYs chunk;
+        // scaled ones have square pixels and need none.
+        std::string file = testfiles::readWholeFile(dir / "shot.png");
+        size_t phys = file.find("pHYs");
+        if (std::string(c.size) == "native") {
+            ASSERT_NE(phys, std::string::npos);
+            auto big = [&](size_t at) {
+                return (static_cast<uint8_t>(file[at]) << 24) | (static_cast<uint8_t>(file[at + 1]) << 16) |
+                       (static_cast<uint8_t>(file[at + 2]) << 8) | static_cast<uint8_t>(file[at + 3]);
+            };
+            EXPECT_EQ(5 * big(phys + 4), 6 * big(phys + 8)) << "pixels per unit across : down, 6 : 5";
+        } else {
+            EXPECT_EQ(phys, std::string::npos) << args;
+        }
+        std::filesystem::remove(dir / "shot.png");
+    }
+}
+
+TEST(WholeRun, AMissedOrUnwrittenScreenshotIsToldAtTheEndWithStatusOne) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    struct Case {
+        const char* shot;     // --screenshot
+        const char* message;  // the line told at the end
+    } cases[] = {
+        {"50:0:far.png", "korvex: screenshot \"far.png\" not taken: the run never reached order 50, row 0\n"},
+        {"2:70:row.png", "korvex: screenshot \"row.png\" not taken: the run never reached order 2, row 70\n"},
+        {"2:1:no/such/folder/x.png", "korvex: screenshot not written: "},
+    };
+    for (const Case& c : cases) {
+        // A good screenshot beside the bad one is still written.
+        std::string args =
+            std::string("--headless --screenshot-size native --screenshot 1:0:good.png --screenshot ") +
+            c.shot + " --key-at 3:0";
+        ProgramRun run = runProgram(dir, args);
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_TRUE(run.err.starts_with(c.message)) << args << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.out.ends_with(">be a man like us.")) << "the show ran to its end";
+        EXPECT_TRUE(std::filesystem::exists(dir / "good.png"));
+        std::filesystem::remove(dir / "good.png");
+    }
+}
+
 TEST(WholeRun, MissingSongKeepsTheLibrarysLineAndSaysWhereItWasLookedFor) {
     auto dir = testfiles::freshDirectory();
     testfiles::writeShowFiles(dir);
