@@ -308,6 +308,13 @@ bool songPlaceHeard(uint32_t* order, uint32_t* row) {
     return true;
 }
 
+bool songSecondsToEnd(double* seconds) {
+    std::lock_guard lock(soundMutex);
+    if (playingSong == nullptr) return false;
+    *seconds = playingSong->player->secondsToEnd(soundOptions.startOrder);
+    return true;
+}
+
 void setAudioTap(AudioTap tap) {
     std::lock_guard lock(soundMutex);
     audioTap = std::move(tap);

@@ -2,6 +2,7 @@
 // frames from two renders, the flash against its hit in the sound, the WAV against the video's sound, an
 // interrupted render, a missing ffmpeg and bad values.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/loading.h"
 #include "test_files.h"
 
 namespace {
@@ -255,6 +257,66 @@ TEST(Render, EndingHoldsTheSentence) {
     // Every letter shows from its key to the end, so the whole sentence, with its ".", is on the screen
     // for the last two seconds of the video.
     EXPECT_NEAR(static_cast<double>(frames - first.back()) * kRetrace, 2.0, 0.05);
+}
+
+// What a terminal shows after `output`: its lines, with carriage returns, line feeds and "erase to the end of
+// the line" (ESC [ K) applied; one cell a byte.
+std::vector<std::string> terminalLines(const std::string& output) {
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (size_t i = 0; i < output.size(); ++i) {
+        char c = output[i];
+        std::string& line = lines.back();
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back(column, ' ');
+        } else if (c == '\033' && output.compare(i, 3, "\033[K") == 0) {
+            line.resize(std::min(line.size(), column));
+            i += 2;
+        } else {
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+TEST(Render, OnATerminalProgressAndMessagesKeepToTheirOwnLines) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        execl(KORVEX_PROGRAM, KORVEX_PROGRAM, "--render", "tty.mp4", "--size", "160x120", "--start", "41",
+              nullptr);
+        _exit(98);
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    // The progress was shown, with the whole run's length and the time left.
+    EXPECT_NE(output.find(" of about 0:2"), std::string::npos) << output;
+    EXPECT_NE(output.find(" left "), std::string::npos) << output;
+
+    // What stays on the terminal: each message on a line of its own, the prompt, the summary.
+    std::vector<std::string> expected;
+    for (const char* message : loadingMessages) expected.push_back(std::string("\u25A0 ") + message);
+    std::vector<std::string> lines = terminalLines(output);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ASSERT_EQ(lines.size(), expected.size() + 2) << output;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    EXPECT_TRUE(lines[expected.size()].ends_with(">be a man like us.")) << lines[expected.size()];
+    EXPECT_TRUE(lines.back().starts_with("korvex: wrote tty.mp4: ")) << lines.back();
 }
 
 TEST(Render, InterruptedRenderLeavesNoFile) {
