@@ -9,8 +9,8 @@ const OptionHelp optionHelp[] = {
     {"--no-setup", "", "skip the sound set-up menu (automatic settings)"},
     {"--no-sound", "", "no sound device; the song runs silently in time"},
     {"--headless", "",
-     "no window and no sound: a virtual clock, console text on standard output, Enter answered to every key "
-     "wait; the same run gives the same frames"},
+     "no window and no sound: a virtual clock, console text on standard output, every key wait answered "
+     "with Enter at 8 keys a second, the last screen held 2 seconds; the same run gives the same frames"},
     {"--fullscreen", "",
      "start in full screen (Alt+Enter or F11 toggles, F12 writes a screenshot into the current directory)"},
     {"--present", "MODE",
