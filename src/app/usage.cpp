@@ -22,9 +22,8 @@ const OptionHelp optionHelp[] = {
      "nearest-neighbour"},
     {"--start", "ORDER",
      "start the song at order position ORDER (0 to 41) and the show with the effect whose stretch of the "
-     "song "
-     "covers it (the last timeline entry at or before ORDER); the effects before it are passed over, so what "
-     "they would have left (screen, palette, scroll offsets) is as at program start"},
+     "song covers it (the last timeline entry at or before ORDER); the effects before it are passed over, so "
+     "what they would have left (screen, palette, scroll offsets) is as at program start"},
     {"--quick-load", "",
      "the loading screen without its pauses (about 16 seconds): the data file is still read and checked and "
      "the messages still shown; for seeking and renders"},
@@ -42,8 +41,8 @@ const OptionHelp optionHelp[] = {
     {"--trace", "FILE", "write the timeline's events to FILE as JSON Lines"},
     {"--screenshot", "O:R:FILE",
      "write the frame shown when the song first reaches order O, row R to FILE as a PNG (repeatable); a "
-     "place "
-     "the run never reaches or a file that cannot be written is told at the end and the exit status is 1"},
+     "place the run never reaches or a file that cannot be written is told at the end and the exit status "
+     "is 1"},
     {"--screenshot-size", "SIZE",
      "the size of screenshots (--screenshot and F12): WxH at 4:3 (default 1600x1200, where each pixel of "
      "320x200 is 5x6 whole pixels), or native: the emulated picture's own pixels (320x200, 256x480 or the "
@@ -128,8 +127,7 @@ std::string manPage(const char* version) {
     }
     out +=
         ".SH EXIT STATUS\n0 after the exit prompt; 1 when a capture cannot be written, a screenshot was not "
-        "taken "
-        "or not written, or ffmpeg is missing; "
+        "taken or not written, or ffmpeg is missing; "
         "2 after an error in the options; 130 after an interrupted render; 255 after a sound library "
         "error.\n";
     out +=

@@ -183,7 +183,7 @@ void perform(const Action& a) {
 }
 
 // Runs once, in order, every line of the table before position p, row r. A seek (--start 24 to 28) enters
-// the table with the song past some of its lines: so the page on the screen is the one the song stands
+// the table with the song past some of its lines; running them puts on the screen the page the song stands
 // on. In the show's own run the song is still before the first line there, and nothing is run.
 void runPassedLines(uint32_t p, uint32_t r) {
     for (const Line& line : kStoryboard) {
