@@ -19,16 +19,22 @@ ProgramRun korvex(const std::filesystem::path& dir, const std::string& args) {
         dir, "'" KORVEX_PROGRAM "' --headless --data '" KORVEX_TEST_DATA_DIR "' " + args + " >/dev/null");
 }
 
-// The routines entered, in order, with the order position each was entered at.
-std::vector<std::pair<std::string, unsigned>> entered(const std::filesystem::path& trace) {
-    std::vector<std::pair<std::string, unsigned>> result;
+// A routine entered: its name, and the frame and order position it was entered at.
+struct Enter {
+    std::string routine;
+    unsigned frame, order;
+};
+
+// The routines entered, in order.
+std::vector<Enter> entered(const std::filesystem::path& trace) {
+    std::vector<Enter> result;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         if (line.find("\"event\":\"enter\"") == std::string::npos) continue;
         size_t routine = line.find("\"routine\":\"") + 11;
-        size_t order = line.find("\"order\":") + 8;
-        result.emplace_back(line.substr(routine, line.find('"', routine) - routine),
-                            std::stoul(line.substr(order)));
+        result.push_back({line.substr(routine, line.find('"', routine) - routine),
+                          static_cast<unsigned>(std::stoul(line.substr(line.find("\"frame\":") + 8))),
+                          static_cast<unsigned>(std::stoul(line.substr(line.find("\"order\":") + 8)))});
     }
     return result;
 }
@@ -78,12 +84,14 @@ TEST(Seek, EveryOrderRunsTheEffectCoveringItAndShowsAPictureWhereTheShowDoes) {
                                ":17";
             ProgramRun run = korvex(dir, args);
             ASSERT_EQ(run.status, 0) << args << "\n" << run.err;
-            // The covering routines fire at the start order itself, and nothing else before the key.
+            // The covering routines fire at once (the song stands at the start order from the first poll),
+            // and nothing else before the key.
             auto enters = entered(dir / "t.jsonl");
             ASSERT_EQ(enters.size(), stretch.routines.size()) << args;
+            EXPECT_LE(enters[0].frame, 2u) << args;
             for (size_t i = 0; i < enters.size(); ++i) {
-                EXPECT_EQ(enters[i].first, stretch.routines[i]) << args;
-                EXPECT_EQ(enters[i].second, n) << args;
+                EXPECT_EQ(enters[i].routine, stretch.routines[i]) << args;
+                EXPECT_EQ(enters[i].order, n) << args;
             }
             auto full = testfiles::readPng(dir / ("full" + order + ".png"));
             auto seek = testfiles::readPng(dir / "seek.png");
