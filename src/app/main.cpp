@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "core/clock.h"
+#include "core/loading.h"
 #include "core/show.h"
 #include "core/timeline.h"
 #include "platform/capture/capture.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "korvex: %s\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "korvex: %s\ntry 'korvex --help'\n", error.c_str());
         return 2;
     }
     if (options.help) {
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     host::soundOptions.noSound = options.noSound || options.headless;
     host::soundOptions.startOrder = options.startOrder;
     timelineStartOrder = options.startOrder;
+    loadingPauses = !options.quickLoad;
+    host::screenshotSize = options.screenshotSize;
 
     host::retraceInit(options.headless ? host::virtualClock() : host::realClock());
     host::installSongTriggers(options.screenshots, options.keys);

@@ -30,6 +30,20 @@ bool parseRate(std::string_view text, uint64_t* numerator, uint64_t* denominator
     return parseUnsigned(digits, numerator);
 }
 
+// A size WIDTHxHEIGHT at 4:3 to within a pixel's rounding, from 64x48 to 7680x5760; false otherwise.
+bool parseSize4x3(std::string_view text, int* width, int* height) {
+    size_t x = text.find('x');
+    uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !parseUnsigned(text.substr(0, x), &w) ||
+        !parseUnsigned(text.substr(x + 1), &h))
+        return false;
+    if (w < 64 || w > 7680 || h < 48 || h > 5760 || (3 * w > 4 * h ? 3 * w - 4 * h : 4 * h - 3 * w) >= 4)
+        return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
 // The last order position the timeline has an entry for.
 uint32_t lastTimelineOrder() {
     uint32_t last = 0;
@@ -124,6 +138,19 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
             }
             request.file = text.substr(second + 1);
             options->screenshots.push_back(request);
+        } else if (arg == "--screenshot-size") {
+            if (!value(&text)) return false;
+            options->screenshotSize.native = text == "native";
+            if (!options->screenshotSize.native &&
+                !parseSize4x3(text, &options->screenshotSize.width, &options->screenshotSize.height)) {
+                *error =
+                    "--screenshot-size wants native or WIDTHxHEIGHT at 4:3 between 64x48 and 7680x5760 "
+                    "(e.g. 640x480), got \"" +
+                    text + "\"";
+                return false;
+            }
+        } else if (arg == "--quick-load") {
+            options->quickLoad = true;
         } else if (arg == "--key-at") {
             if (!value(&text)) return false;
             host::SongPlace place;
@@ -148,20 +175,12 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->renderSettings.lossless = true;
         } else if (arg == "--size") {
             if (!value(&text)) return false;
-            size_t x = text.find('x');
-            uint64_t width = 0, height = 0;
-            // 4:3 to within a pixel's rounding, from 64x48 to 7680x5760.
-            if (x == std::string::npos || !parseUnsigned(text.substr(0, x), &width) ||
-                !parseUnsigned(text.substr(x + 1), &height) || width < 64 || width > 7680 || height < 48 ||
-                height > 5760 ||
-                (3 * width > 4 * height ? 3 * width - 4 * height : 4 * height - 3 * width) >= 4) {
+            if (!parseSize4x3(text, &options->renderSettings.width, &options->renderSettings.height)) {
                 *error =
                     "--size wants WIDTHxHEIGHT at 4:3 between 64x48 and 7680x5760 (e.g. 1440x1080), got \"" +
                     text + "\"";
                 return false;
             }
-            options->renderSettings.width = static_cast<int>(width);
-            options->renderSettings.height = static_cast<int>(height);
             sizeGiven = true;
         } else if (arg == "--fps") {
             if (!value(&text)) return false;

@@ -6,6 +6,7 @@
 
 #include "app/usage.h"
 #include "platform/capture/capture.h"
+#include "platform/screenshot.h"
 #include "platform/song_triggers.h"
 #include "platform/window/window_backend.h"
 
@@ -20,6 +21,8 @@ struct Options {
     host::Scaling scaling = host::Scaling::Sharp;          // --scale sharp|nearest
     std::string traceFile;                             // --trace FILE: JSON Lines of the timeline's events
     std::vector<host::ScreenshotRequest> screenshots;  // --screenshot ORDER:ROW:FILE, repeatable
+    host::ScreenshotSize screenshotSize;               // --screenshot-size native|WxH (both screenshots)
+    bool quickLoad = false;                            // --quick-load: the loading screen without its pauses
     std::vector<host::SongPlace> keys;                 // --key-at ORDER:ROW, repeatable
     uint32_t startOrder = 0;                           // --start ORDER: where the song and timeline start
     bool render = false;                               // --render FILE given (implies headless)

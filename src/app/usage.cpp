@@ -9,9 +9,10 @@ const OptionHelp optionHelp[] = {
     {"--no-setup", "", "skip the sound set-up menu (automatic settings)"},
     {"--no-sound", "", "no sound device; the song runs silently in time"},
     {"--headless", "",
-     "no window and no sound: a virtual clock, console text on standard output, Enter answered to every key "
-     "wait; the same run gives the same frames"},
-    {"--fullscreen", "", "start in full screen (Alt+Enter or F11 toggles, F12 takes a screenshot)"},
+     "no window and no sound: a virtual clock, console text on standard output, every key wait answered "
+     "with Enter at 8 keys a second, the last screen held 2 seconds; the same run gives the same frames"},
+    {"--fullscreen", "",
+     "start in full screen (Alt+Enter or F11 toggles, F12 writes a screenshot into the current directory)"},
     {"--present", "MODE",
      "vsync (default): the newest frame on the display's vertical sync; paced: every emulated frame at the "
      "emulated rate (70.086 Hz, 59.94 Hz in the 256x480 mode) without vertical sync, best on displays of "
@@ -20,9 +21,12 @@ const OptionHelp optionHelp[] = {
      "sharp (default): whole multiples, then a smooth step to the window's size; nearest: plain "
      "nearest-neighbour"},
     {"--start", "ORDER",
-     "start the song at order position ORDER (0 to 41) and the timeline at its first entry from there; the "
-     "effects before it are passed over, so what they would have left (screen, palette, scroll offsets) is "
-     "as at program start"},
+     "start the song at order position ORDER (0 to 41) and the show with the effect whose stretch of the "
+     "song covers it (the last timeline entry at or before ORDER); the effects before it are passed over, so "
+     "what they would have left (screen, palette, scroll offsets) is as at program start"},
+    {"--quick-load", "",
+     "the loading screen without its pauses (about 16 seconds): the data file is still read and checked and "
+     "the messages still shown; for seeking and renders"},
     {"--render", "FILE",
      "run headless and write the whole run as a video with its sound to FILE through the ffmpeg program: "
      ".mp4 is H.264 with AAC, .mkv is H.264 with FLAC (FFV1 with FLAC with --lossless); a Ctrl+C leaves no "
@@ -36,7 +40,13 @@ const OptionHelp optionHelp[] = {
     {"--wav", "FILE", "write what the song plays to FILE as a mono WAV, from the song's start to its stop"},
     {"--trace", "FILE", "write the timeline's events to FILE as JSON Lines"},
     {"--screenshot", "O:R:FILE",
-     "write the frame shown when the song first reaches order O, row R to FILE as a PNG (repeatable)"},
+     "write the frame shown when the song first reaches order O, row R to FILE as a PNG (repeatable); a "
+     "place the run never reaches or a file that cannot be written is told at the end and the exit status "
+     "is 1"},
+    {"--screenshot-size", "SIZE",
+     "the size of screenshots (--screenshot and F12): WxH at 4:3 (default 1600x1200, where each pixel of "
+     "320x200 is 5x6 whole pixels), or native: the emulated picture's own pixels (320x200, 256x480 or the "
+     "text mode's), its 4:3 pixel aspect stored in the file"},
     {"--key-at", "O:R", "press a key when the song first reaches order O, row R (repeatable)"},
     {"--help", "", "show this text"},
     {"--version", "", "show the version"},
@@ -106,7 +116,9 @@ std::string manPage(const char* version) {
     out += ".SH NAME\nkorvex \\- a real\\-time palette demo locked to its tracker song\n";
     out += ".SH SYNOPSIS\n.B korvex\n[\\fIoptions\\fR]\n";
     out += ".SH DESCRIPTION\n" + roff(kSummary) + "\n" + roff(kFiles) + "\n";
-    out += "Any key ends the show; the exit prompt then types its sentence one key at a time.\n";
+    out +=
+        "Any key ends the show; the exit prompt then types its sentence one key at a time, and the last "
+        "screen stays until a key, a close of the window or 3 seconds.\n";
     out += ".SH OPTIONS\n";
     for (const OptionHelp* o = optionHelp; o->name != nullptr; ++o) {
         out += ".TP\n.B " + roff(o->name);
@@ -114,11 +126,13 @@ std::string manPage(const char* version) {
         out += "\n" + roff(o->text) + "\n";
     }
     out +=
-        ".SH EXIT STATUS\n0 after the exit prompt; 1 when a capture cannot be written or ffmpeg is missing; "
+        ".SH EXIT STATUS\n0 after the exit prompt; 1 when a capture cannot be written, a screenshot was not "
+        "taken or not written, or ffmpeg is missing; "
         "2 after an error in the options; 130 after an interrupted render; 255 after a sound library "
         "error.\n";
     out +=
         ".SH EXAMPLES\n.nf\nkorvex\nkorvex \\-\\-start 29\nkorvex \\-\\-render show.mp4\n"
-        "korvex \\-\\-render show.mkv \\-\\-lossless\nkorvex \\-\\-headless \\-\\-wav song.wav\n.fi\n";
+        "korvex \\-\\-render show.mkv \\-\\-lossless\nkorvex \\-\\-render end.mp4 \\-\\-start 40 "
+        "\\-\\-quick\\-load\nkorvex \\-\\-headless \\-\\-wav song.wav\n.fi\n";
     return out;
 }

@@ -13,7 +13,7 @@ struct OptionHelp {
 // The options, in the order the help lists them; ends with an entry whose name is null.
 extern const OptionHelp optionHelp[];
 
-// The usage text printed by --help and after an option error.
+// The usage text printed by --help.
 const char* usageText();
 
 // The manual page korvex.6 in roff, from the same table.

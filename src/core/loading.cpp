@@ -20,6 +20,7 @@ uint8_t* mainFrame = nullptr;
 uint8_t* spareFrame = nullptr;
 uint8_t* spareImage = nullptr;
 uint8_t* workImage = nullptr;
+bool loadingPauses = true;
 
 const char* const loadingMessages[13] = {
     "initializing the vector engine...",
@@ -68,6 +69,7 @@ void printMessage(int number) {
 
 // Waits n BIOS ticks from now (the comparison is signed, as the counter's was).
 void pause(int32_t ticks) {
+    if (!loadingPauses) return;
     int32_t end = static_cast<int32_t>(biosTicks()) + ticks;
     while (static_cast<int32_t>(biosTicks()) < end) {
     }

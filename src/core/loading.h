@@ -51,6 +51,10 @@ extern uint8_t* workImage;
 // The joke progress messages, in the order they are printed.
 extern const char* const loadingMessages[13];
 
+// Whether the loading screen pauses between its messages: true in the show's own run; the program's main
+// clears it for --quick-load (the data file is still read and checked, the messages still printed).
+extern bool loadingPauses;
+
 // Builds the tables, allocates every buffer, reads the data file and prints the messages with their
 // pauses (288 ticks, about 15.8 seconds). A buffer that cannot be allocated prints "eek!" and ends the
 // program with status 1; a missing or short data file is told in one line and ends it with status 1.

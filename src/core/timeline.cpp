@@ -30,19 +30,28 @@ const TimelineEntry effectTimeline[16] = {
 
 uint32_t timelineStartOrder = 0;
 
-const TimelineEntry* firstEntryFrom(const TimelineEntry* timeline, uint32_t order) {
-    const TimelineEntry* entry = timeline;
-    while (entry->routine != nullptr && entry->position < order) ++entry;
-    return entry;
+const TimelineEntry* entriesCovering(const TimelineEntry* timeline, uint32_t order) {
+    const TimelineEntry* covering = timeline;
+    for (const TimelineEntry* entry = timeline; entry->routine != nullptr && entry->position <= order;
+         ++entry) {
+        if (entry->position != covering->position) covering = entry;
+    }
+    return covering;
 }
 
 void runTimeline(const TimelineEntry* timeline) {
-    const TimelineEntry* entry = timeline;
+    runTimelineFrom(timeline, timeline->position);
+}
+
+void runTimelineFrom(const TimelineEntry* first, uint32_t startOrder) {
+    const TimelineEntry* entry = first;
     for (;;) {
         if (keyPressed()) return;  // the key stays for the exit prompt
         if (entry->routine == nullptr) return;
+        // A seek's first entries fire where the song was started, inside their stretch.
+        uint32_t position = entry->position == first->position ? startOrder : entry->position;
         // The test runs before the poll: the first entry fires on the first pass, against the zero position.
-        if (songPosition.position == entry->position && songPosition.row >= entry->row) {
+        if (songPosition.position == position && songPosition.row >= entry->row) {
             std::string routine = std::string(",\"routine\":\"") + entry->name + "\"";
             traceEvent("enter", routine);
             entry->routine();

@@ -15,13 +15,19 @@ struct TimelineEntry {
 extern const TimelineEntry effectTimeline[16];
 
 // The order position the show starts from: 0 in the show's own run; the program's main sets it for
-// --start (the song then starts at that order and the timeline at its first entry from there).
+// --start (the song then starts at that order and the timeline at the entries that cover it).
 extern uint32_t timelineStartOrder;
 
-// The first entry of `timeline` whose position is `order` or later (the terminator when none is).
-const TimelineEntry* firstEntryFrom(const TimelineEntry* timeline, uint32_t order);
+// The entries of `timeline` whose stretch covers `order`: the first entry at the last position at or before
+// `order` (so a flash that opens an effect comes with it).
+const TimelineEntry* entriesCovering(const TimelineEntry* timeline, uint32_t order);
 
 // Follows the song through a timeline (effectTimeline in the show) until a key is waiting or the
 // terminator is reached. Each pass: key test, terminator test, fire entry k when songPosition is at its
 // place, then poll the song.
 void runTimeline(const TimelineEntry* timeline);
+
+// runTimeline from `first` on a song started at `startOrder` (a seek): the entries at first's position
+// fire once the song is polled at `startOrder`, the later ones at their own places. With `startOrder`
+// equal to first's position this is runTimeline.
+void runTimelineFrom(const TimelineEntry* first, uint32_t startOrder);

@@ -182,6 +182,16 @@ void perform(const Action& a) {
     }
 }
 
+// Runs once, in order, every line of the table before position p, row r. A seek (--start 24 to 28) enters
+// the table with the song past some of its lines; running them puts on the screen the page the song stands
+// on. In the show's own run the song is still before the first line there, and nothing is run.
+void runPassedLines(uint32_t p, uint32_t r) {
+    for (const Line& line : kStoryboard) {
+        if (line.position < p || (line.position == p && line.row < r))
+            storyboardActions(line.position, line.row);
+    }
+}
+
 }  // namespace
 
 void storyboardActions(uint32_t p, uint32_t r) {
@@ -211,9 +221,12 @@ void storyboardEffect() {
     flashWhite();
 
     // Positions 23 to 28: the table, its line run again on every pass while its row lasts.
+    bool firstPass = true;
     for (;;) {
         if (keyPressed()) return;
         if (songPosition.position >= 29) return;
+        if (firstPass) runPassedLines(songPosition.position, songPosition.row);
+        firstPass = false;
         pollSongPosition();
         storyboardActions(songPosition.position, songPosition.row);
     }

@@ -1,5 +1,7 @@
 // The console: characters at the text cursor of the emulated text screen, and in headless runs the same
 // characters on the process's standard output as UTF-8, so that scripts and tests can read them.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,21 @@ namespace host {
 namespace {
 
 bool echoToStdout = false;  // headless: copy console output to standard output
+bool atLineStart = true;    // the echo's last character ended a line (or nothing was echoed yet)
+bool statusShown = false;   // a status line stands on standard error
+
+// True when the echoed console text and the status line share one terminal.
+bool sharedTerminal() {
+    static const bool shared = ::isatty(1) != 0 && ::isatty(2) != 0;
+    return echoToStdout && shared;
+}
+
+void eraseStatus() {
+    if (!statusShown) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    statusShown = false;
+}
 
 void scrollUp(TextScreen& text) {
     std::memmove(text.cells, text.cells + kTextColumns, sizeof(TextCell) * kTextColumns * (kTextRows - 1));
@@ -26,6 +43,8 @@ void lineFeed(TextScreen& text) {
 
 void echo(uint8_t c) {
     if (c == 13) return;  // the line feed alone ends a line on the host
+    if (sharedTerminal()) eraseStatus();
+    atLineStart = c == 10;
     char32_t u = c == 10 ? U'\n' : cp437ToUnicode(c);
     char buf[4];
     int n = 0;
@@ -51,6 +70,22 @@ void consoleSetEcho(bool on) {
 
 void consoleFlush() {
     std::fflush(stdout);
+}
+
+void consoleShowStatus(const std::string& text) {
+    if (sharedTerminal() && !atLineStart) return;
+    std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    std::fflush(stderr);
+    statusShown = true;
+}
+
+void consoleEndStatus() {
+    eraseStatus();
+    if (sharedTerminal() && !atLineStart) {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        atLineStart = true;
+    }
 }
 
 }  // namespace host

@@ -23,6 +23,14 @@ void setDataDirectories(const std::string& chosen, const std::string& fallback) 
     fallbackDataDir = fallback;
 }
 
+std::string dataFileSearchPlaces() {
+    if (!chosenDataDir.empty()) return chosenDataDir + " (--data)";
+    std::error_code error;
+    std::string places = std::filesystem::current_path(error).string() + " (the current directory)";
+    if (!fallbackDataDir.empty()) places += " or " + fallbackDataDir + " (the default data set)";
+    return places;
+}
+
 }  // namespace host
 
 uint32_t biosTicks() {

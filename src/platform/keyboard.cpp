@@ -17,6 +17,9 @@ std::deque<uint8_t> keyBuffer;  // codes waiting, oldest first
 bool autoEnter = false;         // headless: an empty buffer answers readKey with Enter
 bool headReported = false;      // the key at the head has been traced (show thread only)
 
+// How long a headless readKey waits for its key, in dots: an eighth of a second.
+constexpr uint64_t kAutoKeyDots = kDotClockHz / 8;
+
 }  // namespace
 
 void keyPush(uint8_t code) {
@@ -42,6 +45,13 @@ void keyClear() {
 
 void keySetAutoEnter(bool on) {
     autoEnter = on;
+}
+
+void holdFinalScreen(uint64_t dots) {
+    keyClear();
+    uint64_t end = retraceNowDots() + dots;
+    while (retraceNowDots() < end && !keyWaiting()) retraceSleepNext();
+    keyClear();
 }
 
 namespace {
@@ -90,7 +100,10 @@ uint8_t readKey() {
         return code;
     }
     if (host::autoEnter) {
-        host::retraceSleepNext();
+        uint64_t due = host::retraceNowDots() + host::kAutoKeyDots;
+        do {
+            host::retraceSleepNext();
+        } while (host::retraceNowDots() < due && !host::keyWaiting());
         if (host::keyTake(&code)) {
             host::traceKey(code);
             return code;

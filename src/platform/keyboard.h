@@ -14,7 +14,12 @@ void keyPushExtended(uint8_t scanCode);
 bool keyWaiting();
 // Empties the buffer.
 void keyClear();
-// Headless behaviour: a readKey on an empty buffer waits one retrace and returns Enter (13).
+// Headless behaviour: a readKey on an empty buffer waits an eighth of a second on the clock (a steady human
+// pace of typing, 8 keys a second) and returns Enter (13), or the key that came meanwhile.
 void keySetAutoEnter(bool on);
+
+// Keeps the show's last screen up after the show: sleeps retraces until a key is pressed (keys already
+// waiting do not count) or `dots` of clock time have passed. Called by the backends on the show's thread.
+void holdFinalScreen(uint64_t dots);
 
 }  // namespace host

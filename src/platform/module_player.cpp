@@ -40,10 +40,20 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
     player->module_->set_repeat_count(-1);
     // No dither: the same song renders to the same samples every time (headless runs, captures).
     player->module_->ctl_set_integer("dither", 0);
+    // The timing of the order list, for estimates of how long a run takes.
+    player->durationSeconds_ = player->module_->get_duration_seconds();
+    for (int32_t order = 0; order < player->module_->get_num_orders(); ++order)
+        player->orderSeconds_.push_back(player->module_->set_position_order_row(order, 0));
+    player->module_->set_position_order_row(0, 0);
     return player;
 }
 
 ModulePlayer::~ModulePlayer() = default;
+
+double ModulePlayer::secondsToEnd(uint32_t order) const {
+    if (order >= orderSeconds_.size()) return 0;
+    return std::max(0.0, durationSeconds_ - orderSeconds_[order]);
+}
 
 void ModulePlayer::start(uint32_t rate, bool eightBit, uint32_t startOrder) {
     rate_ = rate;

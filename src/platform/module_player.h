@@ -52,6 +52,8 @@ class ModulePlayer {
     PlayPlace placeAt(uint64_t frame) const;
     // The place after the last rendered block.
     PlayPlace placeNow() const;
+    // Seconds from the start of order `order` to the end of the order list (one pass, no loop); 0 past it.
+    double secondsToEnd(uint32_t order) const;
 
   private:
     ModulePlayer() = default;
@@ -67,6 +69,8 @@ class ModulePlayer {
     static constexpr size_t kStamps = 4096;
 
     std::unique_ptr<openmpt::module> module_;
+    std::vector<double> orderSeconds_;  // the time at which each order starts, from the song's start
+    double durationSeconds_ = 0;        // one pass of the order list
     uint32_t rate_ = 44100;
     bool eightBit_ = false;
     uint64_t rendered_ = 0;

@@ -6,8 +6,8 @@
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
-#include "platform/png_file.h"
 #include "platform/retrace.h"
+#include "platform/screenshot.h"
 #include "platform/song_clock.h"
 
 namespace host {
@@ -45,25 +45,37 @@ class SongTriggers final : public RetraceObserver {
         }
     }
 
+    // Tells what went wrong with the screenshots; the number of lines told.
+    int report() const {
+        int told = 0;
+        for (size_t i = 0; i < screenshots_.size(); ++i) {
+            if (shotTaken_[i]) continue;
+            const ScreenshotRequest& shot = screenshots_[i];
+            std::fprintf(stderr,
+                         "korvex: screenshot \"%s\" not taken: the run never reached order %u, row %u\n",
+                         shot.file.c_str(), shot.place.order, shot.place.row);
+            ++told;
+        }
+        for (const std::string& failure : failures_) std::fprintf(stderr, "korvex: %s\n", failure.c_str());
+        return told + static_cast<int>(failures_.size());
+    }
+
   private:
     void writeShot(const std::string& file, uint64_t retrace) {
         renderDisplay(display, (retrace / 16) % 2 == 0, picture_);
-        // Every mode is shown at 4:3: the pixel aspect is (4 * height) : (3 * width), e.g. 5:6 for 320x200.
-        int aspectX = 4 * picture_.height;
-        int aspectY = 3 * picture_.width;
         std::string error;
-        if (!writePngRgb(file, picture_.width, picture_.height, picture_.rgb.data(), aspectX, aspectY,
-                         &error)) {
-            std::fprintf(stderr, "korvex: screenshot not written: %s\n", error.c_str());
-        }
+        if (!writeScreenshot(picture_, file, &error)) failures_.push_back("screenshot not written: " + error);
     }
 
     std::vector<ScreenshotRequest> screenshots_;
     std::vector<SongPlace> keys_;
     std::vector<bool> shotTaken_;
     std::vector<bool> keyPressed_;
+    std::vector<std::string> failures_;  // one line for each screenshot that could not be written
     Picture picture_;
 };
+
+SongTriggers* triggers = nullptr;  // lives for the run; the retrace clock keeps a pointer to it
 
 }  // namespace
 
@@ -76,11 +88,19 @@ bool parseSongPlace(const std::string& text, SongPlace* place) {
 
 void installSongTriggers(const std::vector<ScreenshotRequest>& screenshots,
                          const std::vector<SongPlace>& keys) {
-    if (screenshots.empty() && keys.empty()) return;
-    static SongTriggers* triggers = nullptr;  // lives for the run; the retrace clock keeps a pointer to it
+    if (triggers != nullptr) retraceRemoveObserver(triggers);
     delete triggers;
+    triggers = nullptr;
+    if (screenshots.empty() && keys.empty()) return;
     triggers = new SongTriggers(screenshots, keys);
     retraceAddObserver(triggers);
+}
+
+int finishSongTriggers(int status) {
+    if (triggers == nullptr) return status;
+    retraceRemoveObserver(triggers);
+    int told = triggers->report();
+    return told > 0 && status == 0 ? 1 : status;
 }
 
 }  // namespace host

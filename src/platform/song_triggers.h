@@ -23,9 +23,14 @@ struct ScreenshotRequest {
     std::string file;
 };
 
-// Registers the triggers with the retrace clock (after retraceInit). Screenshots are written at the
-// displayed picture's own size (320x200 in mode 13h) with its pixel aspect; keys are pressed as a space.
+// Registers the triggers with the retrace clock (after retraceInit). Screenshots are written at the size
+// --screenshot-size chose (platform/screenshot.h); keys are pressed as a space.
 void installSongTriggers(const std::vector<ScreenshotRequest>& screenshots,
                          const std::vector<SongPlace>& keys);
+
+// Tells, one line each on standard error, every screenshot whose place the run never reached and every one
+// that could not be written. Returns the status to exit with: `status`, or 1 when it was 0 and a line was
+// told. Called by exitProgram.
+int finishSongTriggers(int status);
 
 }  // namespace host

@@ -2,10 +2,14 @@
 // renders the song and the play information is the block in the loudspeaker now; without one (headless,
 // "No sound", or a device that would not open) the song is rendered silently in step with the retrace clock.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/audio_output.h"
+#include "platform/files.h"
 #include "platform/module_player.h"
 #include "platform/music.h"
 #include "platform/platform.h"
@@ -101,6 +105,9 @@ void atStartThenInRetrace() {
 }
 
 // Reads a whole file; false when it cannot be opened or read.
+std::string unopenedSong;  // the song file that musicLoadSong could not read, for the error routine
+int unopenedErrno = 0;     // and why (errno)
+
 bool readFile(const char* fileName, std::vector<uint8_t>* bytes) {
     std::FILE* file = std::fopen(fileName, "rb");
     if (file == nullptr) return false;
@@ -168,7 +175,11 @@ int musicInit() {
 int musicLoadSong(const char* fileName, int, SongModule** song) {
     if (!initialised) return kMusicErrorNotInitialised;
     std::vector<uint8_t> bytes;
-    if (fileName == nullptr || !readFile(fileName, &bytes)) return kMusicErrorOpenFile;
+    if (fileName == nullptr || !readFile(fileName, &bytes)) {
+        unopenedSong = fileName != nullptr ? fileName : "";
+        unopenedErrno = errno;
+        return kMusicErrorOpenFile;
+    }
     host::ModulePlayer::LoadError error;
     std::unique_ptr<host::ModulePlayer> player = host::ModulePlayer::load(bytes, &error);
     if (player == nullptr) {
@@ -271,6 +282,18 @@ const char* musicErrorMessage(int code) {
 void musicError(int code) {
     musicClose();
     std::fprintf(stderr, "MIDAS Error: %s\n", musicErrorMessage(code));
+    if (code == kMusicErrorOpenFile && !unopenedSong.empty()) {
+        // The library's own line says nothing of which file: the second line does.
+        std::filesystem::path song(unopenedSong);
+        std::error_code error;
+        if (unopenedErrno == ENOENT || !std::filesystem::exists(song, error)) {
+            std::fprintf(stderr, "korvex: no song \"%s\" in %s\n", song.filename().c_str(),
+                         host::dataFileSearchPlaces().c_str());
+        } else {
+            std::fprintf(stderr, "korvex: the song \"%s\" cannot be read: %s\n", unopenedSong.c_str(),
+                         std::strerror(unopenedErrno));
+        }
+    }
     exitProgram(255);
 }
 
@@ -282,6 +305,13 @@ bool songPlaceHeard(uint32_t* order, uint32_t* row) {
     if (!placeHeardLocked(&place)) return false;
     *order = place.order;
     *row = place.row;
+    return true;
+}
+
+bool songSecondsToEnd(double* seconds) {
+    std::lock_guard lock(soundMutex);
+    if (playingSong == nullptr) return false;
+    *seconds = playingSong->player->secondsToEnd(soundOptions.startOrder);
     return true;
 }
 

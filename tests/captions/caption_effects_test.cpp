@@ -40,10 +40,11 @@ class CaptionRun : public ::testing::Test {
             name[name.find(':')] = '_';
             shots += std::string(" --screenshot ") + place + ":" + name + ".png";
         }
-        std::string command = "cd '" + dir->string() +
-                              "' && '" KORVEX_PROGRAM
-                              "' --headless --data . --trace trace.jsonl --key-at 35:2" +
-                              shots + " >out.txt 2>err.txt";
+        std::string command =
+            "cd '" + dir->string() +
+            "' && '" KORVEX_PROGRAM
+            "' --headless --data . --screenshot-size native --trace trace.jsonl --key-at 35:2" +
+            shots + " >out.txt 2>err.txt";
         status = std::system(command.c_str());
         std::ifstream in(*dir / "trace.jsonl");
         events = new std::vector<Event>;

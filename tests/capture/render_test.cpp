@@ -1,22 +1,24 @@
 // Whole renders through ffmpeg with the default data set: what ffprobe reads of a short render, the same
 // frames from two renders, the flash against its hit in the sound, the WAV against the video's sound, an
-// interrupted render, a missing ffmpeg, bad values, and the timeline entry that a start order fires.
+// interrupted render, a missing ffmpeg and bad values.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/loading.h"
 #include "test_files.h"
 
 namespace {
@@ -208,6 +210,114 @@ TEST(Render, WavHoldsTheSongOfTheVideosSound) {
     EXPECT_GT(static_cast<double>(start) / 44100.0, 10.0);
 }
 
+TEST(Render, EndingHoldsTheSentence) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    ASSERT_EQ(korvex(dir, "--render end.mkv --lossless --size 320x240 --start 41 --quick-load").status, 0);
+    // Text mode is 640x400, so at 320x240 a cell is 4 pixels across; the prompt "C:\DIR>" is on the top
+    // line (text mode was set again for it), and the sentence follows it. Rows 0 to 7 of the video hold
+    // the cells' lines 0 to 13: the letters, and not the cursor's underline (lines 14 and 15).
+    std::string dos = "C:";
+    for (char c : dir.string())
+        dos += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_LT(dos.size() + 18, 80u) << "the prompt would wrap";
+    const std::string sentence = "be a man like us.";
+    int x = static_cast<int>(dos.size() + 1) * 4;
+    int width = static_cast<int>(sentence.size()) * 4;
+    ProgramRun run = shell(dir, "ffmpeg -v error -i end.mkv -map 0:v -vf crop=" + std::to_string(width) +
+                                    ":8:" + std::to_string(x) + ":0 -f rawvideo -pix_fmt gray -");
+    size_t frameBytes = static_cast<size_t>(width) * 8;
+    size_t frames = run.out.size() / frameBytes;
+    ASSERT_GT(frames, 140u);
+    // Whether letter i of the sentence is on the screen in frame f.
+    auto shown = [&](size_t f, size_t i) {
+        for (int y = 0; y < 8; ++y) {
+            for (int dx = 0; dx < 4; ++dx) {
+                if (static_cast<uint8_t>(run.out[f * frameBytes + y * width + i * 4 + dx]) > 40) return true;
+            }
+        }
+        return false;
+    };
+    // The frame from which on each letter shows to the end (spaces show nothing).
+    std::vector<size_t> first(sentence.size(), frames);
+    for (size_t i = 0; i < sentence.size(); ++i) {
+        if (sentence[i] == ' ') continue;
+        while (first[i] > 0 && shown(first[i] - 1, i)) --first[i];
+        ASSERT_LT(first[i], frames) << "letter " << i << " is not on the last frame";
+    }
+    // About 8 letters a second, steadily: from "b" to "." are 16 keys.
+    double typing = static_cast<double>(first.back() - first.front()) * kRetrace;
+    EXPECT_NEAR(typing, 16.0 / 8.0, 0.1);
+    for (size_t i = 1; i < sentence.size(); ++i) {
+        if (sentence[i] != ' ' && sentence[i - 1] != ' ') {
+            EXPECT_NEAR(static_cast<double>(first[i] - first[i - 1]) * kRetrace, 1.0 / 8.0, 0.02) << i;
+        }
+    }
+    // Every letter shows from its key to the end, so the whole sentence, with its ".", is on the screen
+    // for the last two seconds of the video.
+    EXPECT_NEAR(static_cast<double>(frames - first.back()) * kRetrace, 2.0, 0.05);
+}
+
+// What a terminal shows after `output`: its lines, with carriage returns, line feeds and "erase to the end of
+// the line" (ESC [ K) applied; one cell a byte.
+std::vector<std::string> terminalLines(const std::string& output) {
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (size_t i = 0; i < output.size(); ++i) {
+        char c = output[i];
+        std::string& line = lines.back();
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back(column, ' ');
+        } else if (c == '\033' && output.compare(i, 3, "\033[K") == 0) {
+            line.resize(std::min(line.size(), column));
+            i += 2;
+        } else {
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+TEST(Render, OnATerminalProgressAndMessagesKeepToTheirOwnLines) {
+    NEED_FFMPEG();
+    auto dir = testfiles::freshDirectory();
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(99);
+        execl(KORVEX_PROGRAM, KORVEX_PROGRAM, "--render", "tty.mp4", "--size", "160x120", "--start", "41",
+              nullptr);
+        _exit(98);
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    // The progress was shown, with the whole run's length and the time left.
+    EXPECT_NE(output.find(" of about 0:2"), std::string::npos) << output;
+    EXPECT_NE(output.find(" left "), std::string::npos) << output;
+
+    // What stays on the terminal: each message on a line of its own, the prompt, the summary.
+    std::vector<std::string> expected;
+    for (const char* message : loadingMessages) expected.push_back(std::string("\u25A0 ") + message);
+    std::vector<std::string> lines = terminalLines(output);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ASSERT_EQ(lines.size(), expected.size() + 2) << output;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    EXPECT_TRUE(lines[expected.size()].ends_with(">be a man like us.")) << lines[expected.size()];
+    EXPECT_TRUE(lines.back().starts_with("korvex: wrote tty.mp4: ")) << lines.back();
+}
+
 TEST(Render, InterruptedRenderLeavesNoFile) {
     NEED_FFMPEG();
     auto dir = testfiles::freshDirectory();
@@ -258,48 +368,6 @@ TEST(Render, BadValuesExitWithStatusTwo) {
         EXPECT_EQ(run.err.rfind(c[1], 0), 0u) << c[0] << ": " << run.err;
     }
     EXPECT_TRUE(files(dir).empty());
-}
-
-TEST(Seek, StartOrderFiresTheFirstEntryFromThere) {
-    auto dir = testfiles::freshDirectory();
-    struct Case {
-        unsigned start;
-        const char* routine;  // the first entry that fires
-        unsigned order;       // at this order
-        const char* next;     // the entry after it, or null
-    } cases[] = {
-        {0, "poemEffect", 0, nullptr},
-        {4, "bandRevealEffect", 4, nullptr},
-        {29, "flashWhite", 29, "warpedPicturesEffect"},
-        {30, "greetingsEffect", 33, nullptr},
-        {35, "flashWhite", 35, "rotatingSquareEffect"},
-        {36, "bumpSphereEffect", 37, nullptr},
-        {41, "endPictureEffect", 41, nullptr},
-    };
-    for (const Case& c : cases) {
-        // A key on row 8 of the entry's order ends the show there.
-        std::string args = "--headless --start " + std::to_string(c.start) + " --trace t.jsonl --key-at " +
-                           std::to_string(c.order) + ":8";
-        ASSERT_EQ(korvex(dir, args).status, 0) << args;
-        std::vector<std::string> enters;
-        std::ifstream trace(dir / "t.jsonl");
-        for (std::string line; std::getline(trace, line);)
-            if (line.find("\"event\":\"enter\"") != std::string::npos) enters.push_back(line);
-        ASSERT_FALSE(enters.empty()) << args;
-        EXPECT_NE(enters[0].find(std::string("\"routine\":\"") + c.routine + "\""), std::string::npos)
-            << args << ": " << enters[0];
-        EXPECT_NE(enters[0].find("\"order\":" + std::to_string(c.order) + ","), std::string::npos)
-            << enters[0];
-        // The song starts at the start order: an entry at that order fires within two retraces.
-        if (c.start == c.order) {
-            EXPECT_TRUE(enters[0].starts_with("{\"frame\":1,") || enters[0].starts_with("{\"frame\":2,"))
-                << enters[0];
-        }
-        if (c.next != nullptr) {
-            ASSERT_GE(enters.size(), 2u) << args;
-            EXPECT_NE(enters[1].find(c.next), std::string::npos) << enters[1];
-        }
-    }
 }
 
 }  // namespace

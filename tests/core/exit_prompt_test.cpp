@@ -24,7 +24,7 @@ class ExitPromptTest : public ::testing::Test {
     void SetUp() override {
         host::retraceInit(host::virtualClock());
         host::keyClear();
-        host::keySetAutoEnter(true);  // every key wait without a pending key takes one retrace
+        host::keySetAutoEnter(true);  // every key wait without a pending key takes an eighth of a second
         setVideoMode(0x03);
         saved_ = std::filesystem::current_path();
     }
@@ -35,8 +35,10 @@ class ExitPromptTest : public ::testing::Test {
 TEST_F(ExitPromptTest, EighteenKeyCodesTypeTheSentence) {
     struct Case {
         const char* keys;   // codes waiting before the prompt starts: 'n' a normal key, 'x' an extended one
-        uint64_t retraces;  // key waits that found no code waiting
+        uint64_t waits;     // key waits that found no code waiting
     };
+    // A wait lasts to the first retrace at or after an eighth of a second: 9 retraces of 14.27 ms.
+    constexpr uint64_t kRetracesAWait = 9;
     // The show ended on its own: 18 waits. A key left from the show: 17. A cursor key counts as two codes.
     const Case cases[] = {{"", 18}, {"n", 17}, {"x", 16}, {"nx", 15}};
     std::filesystem::current_path("/tmp");
@@ -48,7 +50,7 @@ TEST_F(ExitPromptTest, EighteenKeyCodesTypeTheSentence) {
         }
         uint64_t before = host::retraceCount();
         exitPrompt();
-        EXPECT_EQ(host::retraceCount() - before, c.retraces) << c.keys;
+        EXPECT_EQ(host::retraceCount() - before, c.waits * kRetracesAWait) << c.keys;
         EXPECT_EQ(topLine(), "C:\\TMP>be a man like us.") << c.keys;
         EXPECT_EQ(host::display.text.cursorY, 0) << "no line break after the sentence";
     }

@@ -91,6 +91,27 @@ TEST_F(TimelineTest, PassedEntryWaitsForTheSongToComeBack) {
     EXPECT_LE(calls[1].retrace, 92u);
 }
 
+TEST_F(TimelineTest, ASeekRunsTheEntriesCoveringTheStartWhereTheSongStands) {
+    const TimelineEntry timeline[] = {{0, 0, record<'A'>, "A"},
+                                      {1, 0, record<'B'>, "B"},
+                                      {1, 0, record<'C'>, "C"},
+                                      {3, 0, record<'D'>, "D"},
+                                      {1000, 0, nullptr, nullptr}};
+    // The first entry at the last position at or before the order.
+    const std::pair<uint32_t, char> covering[] = {{0, 'A'}, {1, 'B'}, {2, 'B'}, {3, 'D'}, {999, 'D'}};
+    for (auto [order, name] : covering) EXPECT_EQ(*entriesCovering(timeline, order)->name, name) << order;
+
+    // Started at order 2 (inside the stretch of B and C): both fire at order 2, then D at its own place.
+    ASSERT_TRUE(testfiles::sleepUntilOrder(2));
+    runTimelineFrom(entriesCovering(timeline, 2), 2);
+    ASSERT_EQ(calls.size(), 3u);
+    const std::pair<char, uint32_t> expected[] = {{'B', 2}, {'C', 2}, {'D', 3}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i].routine, expected[i].first) << i;
+        EXPECT_EQ(calls[i].position, expected[i].second) << i;
+    }
+}
+
 TEST_F(TimelineTest, AKeyEndsTheLoopAndStaysUnread) {
     host::keyPush('x');
     const TimelineEntry timeline[] = {{0, 0, record<'A'>, "A"}, {1000, 0, nullptr, nullptr}};

@@ -13,9 +13,10 @@ namespace {
 
 TEST(BlobFieldShot, PageAt7Row32HasLineYInRampYMod3) {
     auto dir = testfiles::freshDirectory();
-    std::string command = "cd '" + dir.string() +
-                          "' && '" KORVEX_PROGRAM "' --headless --data '" KORVEX_TEST_DATA_DIR
-                          "' --screenshot 7:32:shot.png --key-at 7:40 >out.txt 2>err.txt";
+    std::string command =
+        "cd '" + dir.string() +
+        "' && '" KORVEX_PROGRAM "' --headless --data '" KORVEX_TEST_DATA_DIR
+        "' --screenshot-size native --screenshot 7:32:shot.png --key-at 7:40 >out.txt 2>err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     png_image image{};

@@ -114,12 +114,101 @@ TEST(WholeRun, MissingDataFileStopsBeforeTheShow) {
     EXPECT_NE(run.err.find("2264170"), std::string::npos);
 }
 
-TEST(WholeRun, OptionErrorsGiveUsageAndStatusTwo) {
+TEST(WholeRun, ScreenshotsAreFourByThreeUnlessNativeIsAskedFor) {
     auto dir = testfiles::freshDirectory();
-    for (const char* args : {"--bogus", "--screenshot 1:2", "--key-at x:1", "--data"}) {
+    testfiles::writeShowFiles(dir);
+    struct Case {
+        const char* size;  // --screenshot-size, or "" for the default
+        int width, height;
+    } cases[] = {{"", 1600, 1200}, {"640x480", 640, 480}, {"native", 320, 200}};
+    for (const Case& c : cases) {
+        std::string args = "--headless --screenshot 2:1:shot.png --key-at 2:2";
+        if (*c.size != '\0') args += std::string(" --screenshot-size ") + c.size;
         ProgramRun run = runProgram(dir, args);
-        EXPECT_EQ(run.status, 2) << args;
-        EXPECT_NE(run.err.find("usage: korvex"), std::string::npos) << args;
+        ASSERT_EQ(run.status, 0) << args << "\n" << run.err;
+        testfiles::PngPicture shot = testfiles::readPng(dir / "shot.png");
+        EXPECT_EQ(shot.width, c.width) << args;
+        EXPECT_EQ(shot.height, c.height) << args;
+        // A native picture keeps its 4:3 in the file: pixels 1.2 times taller than wide in a pHYs chunk;
+        // scaled ones have square pixels and need none.
+        std::string file = testfiles::readWholeFile(dir / "shot.png");
+        size_t phys = file.find("pHYs");
+        if (std::string(c.size) == "native") {
+            ASSERT_NE(phys, std::string::npos);
+            auto big = [&](size_t at) {
+                return (static_cast<uint8_t>(file[at]) << 24) | (static_cast<uint8_t>(file[at + 1]) << 16) |
+                       (static_cast<uint8_t>(file[at + 2]) << 8) | static_cast<uint8_t>(file[at + 3]);
+            };
+            EXPECT_EQ(5 * big(phys + 4), 6 * big(phys + 8)) << "pixels per unit across : down, 6 : 5";
+        } else {
+            EXPECT_EQ(phys, std::string::npos) << args;
+        }
+        std::filesystem::remove(dir / "shot.png");
+    }
+}
+
+TEST(WholeRun, AMissedOrUnwrittenScreenshotIsToldAtTheEndWithStatusOne) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    struct Case {
+        const char* shot;     // --screenshot
+        const char* message;  // the line told at the end
+    } cases[] = {
+        {"50:0:far.png", "korvex: screenshot \"far.png\" not taken: the run never reached order 50, row 0\n"},
+        {"2:70:row.png", "korvex: screenshot \"row.png\" not taken: the run never reached order 2, row 70\n"},
+        {"2:1:no/such/folder/x.png", "korvex: screenshot not written: "},
+    };
+    for (const Case& c : cases) {
+        // A good screenshot beside the bad one is still written.
+        std::string args =
+            std::string("--headless --screenshot-size native --screenshot 1:0:good.png --screenshot ") +
+            c.shot + " --key-at 3:0";
+        ProgramRun run = runProgram(dir, args);
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_TRUE(run.err.starts_with(c.message)) << args << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.out.ends_with(">be a man like us.")) << "the show ran to its end";
+        EXPECT_TRUE(std::filesystem::exists(dir / "good.png"));
+        std::filesystem::remove(dir / "good.png");
+    }
+}
+
+TEST(WholeRun, MissingSongKeepsTheLibrarysLineAndSaysWhereItWasLookedFor) {
+    auto dir = testfiles::freshDirectory();
+    testfiles::writeShowFiles(dir);
+    std::filesystem::remove(dir / "korvex4.xm");
+    struct Case {
+        const char* args;
+        bool directory;      // a folder stands under the song's name
+        std::string second;  // the line after the library's own
+    } cases[] = {
+        {"--headless --data .", false, "korvex: no song \"korvex4.xm\" in . (--data)"},
+        {"--headless --data ./", true, "korvex: the song \"./korvex4.xm\" cannot be read: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        if (c.directory) std::filesystem::create_directory(dir / "korvex4.xm");
+        ProgramRun run = runProgram(dir, c.args);
+        EXPECT_EQ(run.status, 255) << c.args;
+        EXPECT_EQ(run.err, "MIDAS Error: Unable to open file\n" + c.second + "\n") << c.args;
+    }
+}
+
+TEST(WholeRun, OptionErrorsAreOneLineAndAPointerToHelp) {
+    auto dir = testfiles::freshDirectory();
+    const char* cases[][2] = {
+        {"--bogus", "unknown option \"--bogus\""},
+        {"--screenshot 1:2", "--screenshot wants ORDER:ROW:FILE"},
+        {"--key-at x:1", "--key-at wants ORDER:ROW"},
+        {"--data", "option --data needs a value"},
+        {"--screenshot-size 100x100", "--screenshot-size wants native or WIDTHxHEIGHT"},
+        {"--size 640x480", "--size only applies to --render"},
+    };
+    for (auto& c : cases) {
+        ProgramRun run = runProgram(dir, c[0]);
+        EXPECT_EQ(run.status, 2) << c[0];
+        EXPECT_TRUE(run.err.starts_with(std::string("korvex: ") + c[1])) << c[0] << ": " << run.err;
+        EXPECT_TRUE(run.err.ends_with("\ntry 'korvex --help'\n")) << c[0] << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << c[0] << ": " << run.err;
     }
 }
 

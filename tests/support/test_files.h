@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testfiles {
 
@@ -21,6 +22,16 @@ ProgramRun runInDirectory(const std::filesystem::path& dir, const std::string& c
 
 // The whole content of a file, empty when it cannot be read.
 std::string readWholeFile(const std::filesystem::path& path);
+
+// An RGB picture read from a PNG file; empty (0x0) when the file cannot be read.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3 bytes, row-major
+};
+
+// Reads a PNG file as 8-bit RGB.
+PngPicture readPng(const std::filesystem::path& path);
 
 // A fresh, empty folder under the build's temporary directory, named after the running test.
 std::filesystem::path freshDirectory();

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/window/screenshot.h"
+#include "platform/screenshot.h"
 #include "platform/window/surface_view.h"
 #include "platform/window/window_view.h"
 

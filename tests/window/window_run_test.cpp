@@ -1,13 +1,16 @@
 // The window backend on SDL's offscreen video driver: the show runs on its own thread and its status comes
-// back, keys reach it (host keys do not), and F12 writes a 1600x1200 screenshot of what is shown.
+// back, keys reach it (host keys do not), F12 writes a 1600x1200 screenshot of what is shown, and the last
+// screen stays after the show.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -138,6 +141,39 @@ TEST_P(WindowRun, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WindowFolder, LastScreenStaysUntilAKeyOrThreeSeconds) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    struct Case {
+        int keyAfterMs;          // a key this long after the show returned, or -1 for none
+        double atLeast, atMost;  // seconds the window stays after the show
+    } cases[] = {{-1, 2.95, 3.6}, {500, 0.45, 1.5}};
+    for (const Case& c : cases) {
+        retraceInit(realClock());
+        WindowOptions options;
+        options.drawing = WindowDrawing::Surface;
+        std::chrono::steady_clock::time_point returned;
+        std::thread presser;
+        int status = runWindowed(options, [&] {
+            setVideoMode(0x03);
+            pushText("q");  // typed before the end: it does not end the wait
+            for (int i = 0; i < 4; ++i) waitNextFrame();
+            returned = std::chrono::steady_clock::now();
+            if (c.keyAfterMs >= 0) {
+                presser = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.keyAfterMs));
+                    pushText("k");
+                });
+            }
+            return 0;
+        });
+        double stayed = std::chrono::duration<double>(std::chrono::steady_clock::now() - returned).count();
+        if (presser.joinable()) presser.join();
+        EXPECT_EQ(status, 0);
+        EXPECT_GE(stayed, c.atLeast) << c.keyAfterMs;
+        EXPECT_LE(stayed, c.atMost) << c.keyAfterMs;
+    }
 }
 
 TEST_F(WindowFolder, WithoutADisplayItSaysSoAndPointsToHeadless) {

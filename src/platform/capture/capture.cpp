@@ -15,6 +15,7 @@
 #include "platform/capture/ffmpeg_process.h"
 #include "platform/capture/sharp_scaler.h"
 #include "platform/capture/wav_file.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/module_player.h"
 #include "platform/music.h"
@@ -30,6 +31,10 @@ volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) {
     interrupted = 1;
 }
+
+// Seconds of a run after its song has ended: the exit prompt's 18 key waits of an eighth of a second (each
+// to the next retrace, 9 in all) and the 2 seconds the last screen stays.
+constexpr double kEndingSeconds = 18 * 9 * (800.0 * 449.0 / 25175000.0) + 2.0;
 
 // The song's samples a second, as the sound layer uses them.
 uint32_t songRate() {
@@ -134,7 +139,7 @@ class Render final : public RetraceObserver {
         emitFramesBefore(retraceNowDots() + kFrameDots70);
         uint64_t end = frameTime(frames_);
         padSilence(end);
-        if (progress_) std::fputc('\n', stderr);
+        if (progress_) consoleEndStatus();
         audio_.setRate(songRate());
         encoder_.setStopFlag(&interrupted);
         muxer_.setStopFlag(&interrupted);
@@ -148,10 +153,8 @@ class Render final : public RetraceObserver {
         }
         removeTemporaries();
         if (!ok) return false;
-        double seconds = static_cast<double>(end) / static_cast<double>(kDotClockHz);
-        std::fprintf(stderr, "korvex: wrote %s: %llu frames, %d:%04.1f\n", settings_.file.c_str(),
-                     static_cast<unsigned long long>(frames_), static_cast<int>(seconds) / 60,
-                     seconds - 60 * (static_cast<int>(seconds) / 60));
+        std::fprintf(stderr, "korvex: wrote %s: %llu frames, %s\n", settings_.file.c_str(),
+                     static_cast<unsigned long long>(frames_), clockText(seconds(end)).c_str());
         return true;
     }
 
@@ -192,7 +195,8 @@ class Render final : public RetraceObserver {
             if (!encoder_.write(scaled_.data(), scaled_.size())) {
                 std::string error;
                 encoder_.finish(&error);
-                std::fprintf(stderr, "%skorvex: render failed: %s\n", progress_ ? "\n" : "", error.c_str());
+                if (progress_) consoleEndStatus();
+                std::fprintf(stderr, "korvex: render failed: %s\n", error.c_str());
                 abandon();
                 std::_Exit(1);
             }
@@ -201,16 +205,43 @@ class Render final : public RetraceObserver {
     }
 
     void showProgress(uint64_t now) {
-        double video = static_cast<double>(now) / static_cast<double>(kDotClockHz);
+        double video = seconds(now);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall_).count();
+        double speed = wall > 0 ? video / wall : 0.0;
         uint32_t order = 0, row = 0;
-        bool playing = songPlaceHeard(&order, &row);
-        char place[32] = "";
-        if (playing) std::snprintf(place, sizeof place, "  order %u row %u", order, row);
-        std::fprintf(stderr, "\rkorvex: rendering %d:%04.1f%s  %.1fx real time   ",
-                     static_cast<int>(video) / 60, video - 60 * (static_cast<int>(video) / 60), place,
-                     wall > 0 ? video / wall : 0.0);
-        std::fflush(stderr);
+        std::string line = "korvex: rendering " + clockText(video);
+        double songSeconds = 0;
+        if (songPlaceHeard(&order, &row) && songSecondsToEnd(&songSeconds)) {
+            if (songStart_ < 0) songStart_ = video;
+            // The song to the end of its order list, where the show ends, then the exit prompt and the
+            // last screen; a key (--key-at) may end it sooner.
+            double total = std::max(video, songStart_ + songSeconds + kEndingSeconds);
+            line += " of about " + clockText(total) + "  order " + std::to_string(order) + " row " +
+                    std::to_string(row);
+            if (speed > 0) line += "  " + clockText((total - video) / speed, false) + " left";
+        } else {
+            line += songStart_ < 0 ? "  loading" : "  ending";
+        }
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "  %.1fx real time", speed);
+        consoleShowStatus(line + rate);
+    }
+
+    // Seconds of clock time in `dots`.
+    static double seconds(uint64_t dots) {
+        return static_cast<double>(dots) / static_cast<double>(kDotClockHz);
+    }
+
+    // "M:SS.s", or "M:SS" without tenths.
+    static std::string clockText(double seconds, bool tenths = true) {
+        char text[32];
+        int minutes = static_cast<int>(seconds) / 60;
+        if (tenths) {
+            std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - 60 * minutes);
+        } else {
+            std::snprintf(text, sizeof text, "%d:%02d", minutes, static_cast<int>(seconds) % 60);
+        }
+        return text;
     }
 
     // Puts the encoded pictures and the sound together into the final file's partial name.
@@ -249,6 +280,7 @@ class Render final : public RetraceObserver {
     bool scaledValid_ = false;
     uint64_t frames_ = 0;  // output frames written
     bool progress_ = false;
+    double songStart_ = -1;  // video seconds at which the song was first heard, or -1
     std::chrono::steady_clock::time_point startWall_;
 };
 
@@ -257,7 +289,8 @@ std::unique_ptr<WavFile> wavFile;  // --wav, or null
 std::unique_ptr<Render> render;    // --render, or null
 
 void Render::abandonAndExit(const char* message, int status) {
-    std::fprintf(stderr, "%skorvex: %s\n", progress_ ? "\n" : "", message);
+    if (progress_) consoleEndStatus();
+    std::fprintf(stderr, "korvex: %s\n", message);
     {
         std::lock_guard lock(captureMutex);
         if (wavFile) wavFile->abandon();

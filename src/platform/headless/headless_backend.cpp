@@ -14,6 +14,8 @@ int runHeadless(const std::function<int()>& show) {
     keySetAutoEnter(true);
     int status = show();
     consoleFlush();
+    // The last screen stays up for two seconds (in a render too).
+    if (status == 0) holdFinalScreen(2 * kDotClockHz);
     return status;
 }
 

@@ -1,5 +1,6 @@
 // The headless host: the show on a virtual retrace clock, no window and no sound device. Console output
-// also goes to standard output; a readKey with no scripted key waits one retrace and answers Enter.
+// also goes to standard output; a readKey with no scripted key waits an eighth of a second and answers
+// Enter; the last screen stays 2 seconds after the show.
 #pragma once
 
 #include <functional>

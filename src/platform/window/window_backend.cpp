@@ -18,10 +18,10 @@
 #include "platform/audio_output.h"
 #include "platform/keyboard.h"
 #include "platform/retrace.h"
+#include "platform/screenshot.h"
 #include "platform/trace.h"
 #include "platform/window/presenter.h"
 #include "platform/window/renderer_view.h"
-#include "platform/window/screenshot.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/surface_view.h"
 #include "platform/window/window_keys.h"
@@ -214,6 +214,8 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     std::atomic<int> status{0};
     std::thread showThread([&status, &show, showDoneEvent] {
         status = show();
+        // The last screen stays up until a key, a close of the window or three seconds.
+        if (status == 0) holdFinalScreen(3 * kDotClockHz);
         SDL_Event event{};
         event.type = showDoneEvent;
         SDL_PushEvent(&event);

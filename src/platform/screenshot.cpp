@@ -1,5 +1,5 @@
-// Screenshots: area-averaging scale to 1600x1200, the next free numbered name, the PNG file.
-#include "platform/window/screenshot.h"
+// Screenshots: area-averaging scale to 4:3, the next free numbered name, the PNG file.
+#include "platform/screenshot.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,9 @@
 #include "platform/png_file.h"
 
 namespace host {
+
+ScreenshotSize screenshotSize;
+
 namespace {
 
 // One source pixel's share of an output pixel along one axis, in units where an output pixel is `from`
@@ -71,15 +74,24 @@ std::string nextScreenshotPath(const std::string& directory) {
     }
 }
 
-bool saveScreenshot(const Picture& picture, std::string* path, std::string* error) {
+bool writeScreenshot(const Picture& picture, const std::string& path, std::string* error) {
     if (picture.width <= 0 || picture.height <= 0) {
         *error = "nothing on the screen yet";
         return false;
     }
+    if (screenshotSize.native) {
+        // Every mode is shown at 4:3: the pixel aspect is (4 * height) : (3 * width), e.g. 5:6 for 320x200.
+        return writePngRgb(path, picture.width, picture.height, picture.rgb.data(), 4 * picture.height,
+                           3 * picture.width, error);
+    }
     Picture scaled;
-    scalePicture(picture, kScreenshotWidth, kScreenshotHeight, scaled);
+    scalePicture(picture, screenshotSize.width, screenshotSize.height, scaled);
+    return writePngRgb(path, scaled.width, scaled.height, scaled.rgb.data(), 1, 1, error);
+}
+
+bool saveScreenshot(const Picture& picture, std::string* path, std::string* error) {
     *path = nextScreenshotPath("");
-    return writePngRgb(*path, scaled.width, scaled.height, scaled.rgb.data(), 1, 1, error);
+    return writeScreenshot(picture, *path, error);
 }
 
 }  // namespace host
