@@ -53,7 +53,7 @@ std::vector<uint8_t> encodeDataFile(const DataSet& set);
 std::vector<uint8_t> encodeFontFile(const FontData& font);
 
 // Generators of the parts, one file each.
-void buildTiles(DataSet& set, TextRenderer& text);            // blocks 1 to 6 and 8
+void buildTiles(DataSet& set);                                // blocks 1 to 6 and 8
 void buildSpinningPicture(DataSet& set, TextRenderer& text);  // block 7
 void buildScenes(DataSet& set, TextRenderer& text);           // blocks 9, 11 and 12
 void buildFigures(DataSet& set);                              // block 10
