@@ -25,7 +25,7 @@ DataSet buildDataSet(const Progress& progress) {
     progress("ball tables: blocks 27 and 28");
     buildSphereTables(set);
     progress("caption font");
-    buildFont(set, text);
+    buildFont(set);
     return set;
 }
 

@@ -60,7 +60,7 @@ void buildFigures(DataSet& set);                              // block 10
 void buildStoryboard(DataSet& set, TextRenderer& text);       // blocks 13 to 21
 void buildWarpMaps(DataSet& set);                             // blocks 22 to 26
 void buildSphereTables(DataSet& set);                         // blocks 27 and 28
-void buildFont(DataSet& set, TextRenderer& text);             // elv.fnt
+void buildFont(DataSet& set);                                 // elv.fnt
 
 // Sets the five shades of the turning picture (colours 16 to 20), shared by block 7 and the font palette.
 void setSpinningPictureShades(std::array<uint8_t, 768>& palette);
