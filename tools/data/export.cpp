@@ -207,15 +207,9 @@ void exportDataSet(const DataSet& set, const std::string& dir, const Progress& p
     keep("preview_ball_small", ballFrame(set, 200, 0.23f * 90, 0.12f * 90, 85));
     keep("preview_landscape", landscapeFrame(set, 200));
     keep("preview_poem", captionFrame(set, {{86, "violence is blue"}}, false));
-    keep("preview_credits", captionFrame(set,
-                                         {{30,
-                                           "\xF9"
-                                           "code"},
-                                          {60, "by"},
-                                          {90, "lumenvarga"},
-                                          {120, "teodox"},
-                                          {150, "mirth"}},
-                                         false));
+    keep("preview_credits", creditsFrame(set, 0));
+    keep("preview_credits_gfx", creditsFrame(set, 1));
+    keep("preview_credits_music", creditsFrame(set, 2));
     keep("preview_greetings", captionFrame(set, {{100, "qirsa"}}, true));
     progress("exporting the font");
     keep("font", fontSheet(set.font));
