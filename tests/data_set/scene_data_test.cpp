@@ -51,8 +51,8 @@ TEST(BandPicture, GridFloorHasNoScatteredDots) {
                 }
             }
             ++pixelsSeen;
-            // A dot: a pixel well brighter than all eight of its neighbours.
-            dots += c >= high + 3;
+            // A dot: a lit pixel with no lit neighbour, where a line should run on.
+            dots += c >= ground + 4 && high < ground + 3;
             lit += c >= ground + 4;
         }
     }

@@ -26,12 +26,15 @@ float lineShare(float a, float b, float h) {
 // for the slanted lines along) and fades out where its lines come closer than about three pixels (measured
 // across them), so toward the horizon the grid thins into the ground rather than into a scatter of dots.
 float gridCoverage(float fx, float fy, float centreX, float horizon) {
+    // Large tiles (a low camera): the band shows the floor only from 7 to 48 rows under the horizon, and
+    // lines there stay far enough apart to be drawn.
+    constexpr float kTileWide = 60.0f, kTileDeep = 0.7f;
     auto depthAt = [horizon](float y) { return 200.0f / (y - horizon + 2.0f); };
     auto crisp = [](float share) { return smoothstep(0.2f, 0.8f, share); };
     float along = 0.0f;
     for (int k = 0; k < 4; ++k) {
         float depth = depthAt(fy - 0.5f + (static_cast<float>(k) + 0.5f) / 4.0f);
-        float perPixel = depth / 20.0f;  // floor units a pixel spans sideways
+        float perPixel = depth / kTileWide;  // tiles a pixel spans sideways
         float left = (fx - 0.5f - centreX) * perPixel, right = left + perPixel;
         // A line along leans by `lean` pixels a row; it is one pixel wide across its own direction, so
         // wider along the row, and its steps join up.
@@ -42,11 +45,11 @@ float gridCoverage(float fx, float fy, float centreX, float horizon) {
         along += crisp(lineShare(left, right, halfWidth)) * smoothstep(1.5f, 4.0f, gap) / 4.0f;
     }
     // Depth falls down the screen, so the pixel's far edge is its top.
-    float far = depthAt(fy - 0.5f) * 4.0f, close = depthAt(fy + 0.5f) * 4.0f;
+    float far = depthAt(fy - 0.5f) * kTileDeep, close = depthAt(fy + 0.5f) * kTileDeep;
     float perRow = far - close;
     float across =
         crisp(lineShare(close, far, std::min(0.5f, perRow * 0.5f))) * smoothstep(1.5f, 4.0f, 1.0f / perRow);
-    return 1.0f - (1.0f - along) * (1.0f - across);
+    return std::max(along, across);  // where lines cross, no brighter node
 }
 
 // Block 11: a striped sun over a grid floor, composed for the three bands that are ever shown: the top of
