@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core libpng-dev
+    libsdl2-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core fonts-comic-neue libpng-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth xmp libxmp-dev openmpt123 clang-format
     ffmpeg

@@ -130,6 +130,134 @@ TEST_F(DataSetTest, SmallPicturesStayInTheirColours) {
     }
 }
 
+// The cast's characters are sealed by their outline: no pixel of a body, highlight or accent colour shares
+// an edge with the background, as it does where an outline is dithered into a comb of teeth.
+TEST_F(DataSetTest, CastOutlinesSealTheCharacters) {
+    struct Case {
+        int block;
+        bool (*shown)(uint8_t);       // body, highlight and accent colours
+        bool (*background)(uint8_t);  // what lies around the character
+    };
+    const Case cases[] = {
+        {18, [](uint8_t c) { return (c >= 1 && c <= 22) || c >= 27; }, [](uint8_t c) { return c == 0; }},
+        {19, [](uint8_t c) { return (c >= 1 && c <= 22) || c >= 27; }, [](uint8_t c) { return c == 0; }},
+        {20, [](uint8_t c) { return (c >= 1 && c <= 22) || c >= 27; }, [](uint8_t c) { return c == 0; }},
+        {21, [](uint8_t c) { return (c >= 96 && c <= 114) || (c >= 119 && c <= 123); },
+         [](uint8_t c) { return c == 0 || (c >= 124 && c <= 127); }},
+    };
+    for (const Case& test : cases) {
+        Picture p = picture(test.block);
+        int open = 0, shown = 0;
+        for (int y = 1; y + 1 < p.height; ++y) {
+            for (int x = 1; x + 1 < p.width; ++x) {
+                if (!test.shown(p.at(x, y))) continue;
+                ++shown;
+                open += test.background(p.at(x - 1, y)) || test.background(p.at(x + 1, y)) ||
+                        test.background(p.at(x, y - 1)) || test.background(p.at(x, y + 1));
+            }
+        }
+        EXPECT_GT(shown, p.width * p.height / 8) << "block " << test.block;
+        EXPECT_EQ(open, 0) << "block " << test.block << ": pixels of the character touch the background";
+    }
+}
+
+// Zorbi's portrait: the sparkles stay off the character, and the disc of light behind it is solid and
+// fades out towards its rim instead of being a grid of dots.
+TEST_F(DataSetTest, PortraitSparklesStayOffZorbiAndItsDiscOfLightIsSoft) {
+    Picture p = picture(21);
+    auto character = [](uint8_t c) { return c >= 96 && c <= 123; };
+    int sparkles = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y) != 255) continue;
+            ++sparkles;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height) continue;
+                    ASSERT_FALSE(character(p.at(nx, ny))) << "sparkle at (" << x << "," << y << ") on zorbi";
+                }
+            }
+        }
+    }
+    EXPECT_GT(sparkles, 14 * 5);
+    // Mean glow (0 for black, 1 to 4 for the glow ramp) in rings about the disc's centre, where no
+    // character or sparkle is.
+    constexpr int kCentreX = 84, kCentreY = 96;
+    const int rings[][2] = {{30, 45}, {45, 60}, {60, 72}, {72, 84}};
+    double previous = 5.0;
+    for (const auto& ring : rings) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                double d = std::hypot(x + 0.5 - kCentreX, y + 0.5 - kCentreY);
+                uint8_t c = p.at(x, y);
+                if (d < ring[0] || d >= ring[1] || character(c) || c == 255) continue;
+                if (d < 60) {
+                    ASSERT_NE(c, 0) << "a hole in the disc of light at (" << x << "," << y << ")";
+                }
+                sum += c == 0 ? 0 : c - 123;
+                ++count;
+            }
+        }
+        ASSERT_GT(count, 50) << "ring " << ring[0];
+        double mean = sum / count;
+        EXPECT_LT(mean, previous) << "the light does not fade between radius " << ring[0] << " and "
+                                  << ring[1];
+        previous = mean;
+    }
+    EXPECT_LT(previous, 0.5) << "the disc has no soft rim";
+}
+
+// The speech bubbles of block 15: each reaches the edge of its piece nearest its speaker with a tail at
+// least 7 pixels long that narrows to a point there, and its letters keep clear of the bubble's edge.
+TEST_F(DataSetTest, BubblesPointAtTheirSpeakersAndPadTheirLetters) {
+    struct Case {
+        int x, y, w, h;
+        bool speakerRight;  // where the storyboard shows the speaker's picture next to this piece
+    };
+    const Case cases[] = {{15, 35, 70, 25, true},  {10, 60, 115, 24, false}, {10, 85, 65, 60, true},
+                          {80, 85, 65, 55, false}, {5, 148, 65, 32, true},   {150, 85, 60, 55, false},
+                          {215, 80, 85, 60, true}};
+    Picture p = picture(15);
+    for (const Case& b : cases) {
+        // Drawn pixels in each column of the piece, counted from the speaker's side.
+        std::vector<int> column(static_cast<size_t>(b.w), 0);
+        for (int i = 0; i < b.w; ++i) {
+            int x = b.speakerRight ? b.x + b.w - 1 - i : b.x + i;
+            for (int y = b.y; y < b.y + b.h; ++y) column[static_cast<size_t>(i)] += p.at(x, y) != 0;
+        }
+        int body = *std::max_element(column.begin(), column.end());
+        size_t near = 0;
+        while (near < column.size() && column[near] == 0) ++near;
+        ASSERT_LE(near, 1u) << "bubble at (" << b.x << "," << b.y << ") keeps off its speaker's side";
+        EXPECT_LE(column[near], 4) << "bubble at (" << b.x << "," << b.y << "): no pointed tail";
+        size_t tail = near;
+        while (tail < column.size() && column[tail] < body / 2) ++tail;
+        EXPECT_GE(tail - near, 7u) << "bubble at (" << b.x << "," << b.y << "): tail too short";
+        // Letters (72 to 87) keep 3 pixels from the outside of the bubble.
+        int letters = 0;
+        for (int y = b.y; y < b.y + b.h; ++y) {
+            for (int x = b.x; x < b.x + b.w; ++x) {
+                uint8_t c = p.at(x, y);
+                if (c < 72 || c > 87) continue;
+                ++letters;
+                for (int dy = -3; dy <= 3; ++dy) {
+                    for (int dx = -3; dx <= 3; ++dx) {
+                        int nx = x + dx, ny = y + dy;
+                        bool outside =
+                            nx < b.x || ny < b.y || nx >= b.x + b.w || ny >= b.y + b.h || p.at(nx, ny) == 0;
+                        ASSERT_FALSE(outside) << "bubble at (" << b.x << "," << b.y << "): a letter at (" << x
+                                              << "," << y << ") near its edge";
+                    }
+                }
+            }
+        }
+        EXPECT_GT(letters, 40) << "bubble at (" << b.x << "," << b.y << ")";
+    }
+}
+
 // Brightness of a palette entry (sum of the three 6-bit components).
 int brightness(const uint8_t* palette, int index) {
     return palette[3 * index] + palette[3 * index + 1] + palette[3 * index + 2];

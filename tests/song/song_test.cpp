@@ -52,7 +52,7 @@ const std::vector<SyncRows>& syncRows() {
             {7, beats},
             {8, {0, 8, 24, 40, 56}},
             {9, {8, 24, 40, 56, 60}},
-            {10, {28, 32, 36, 56, 60}},
+            {10, {0, 28, 32, 36, 56, 60}},
             {11, {28, 32, 36, 46, 50, 54, 56, 60}},
             {12, figures},
             {13, figures},
@@ -65,7 +65,7 @@ const std::vector<SyncRows>& syncRows() {
             {20, {28, 32, 36}},
             {21, {0, 28, 32, 36}},
             {22, {0, 4}},
-            {23, beats},
+            {23, {0, 8, 24, 40, 56}},
             {24, {24, 40, 56}},
             {25, beats},
             {26, beats},
@@ -223,24 +223,48 @@ TEST_F(RenderedSong, EverySyncRowIsAnAudibleOnset) {
     }
 }
 
-TEST_F(RenderedSong, PeaksStayUnderMinusOneDecibelAndEverySectionIsLoudEnough) {
+// The white flashes without a beat of their own (10:0, 23:0), the third accent of the rotating square and
+// the first two beats of the sphere's last position are accents: they rise well above the row before.
+TEST_F(RenderedSong, TheShowsAccentsStandOut) {
+    const std::pair<int, int> accents[] = {{10, 0}, {23, 0}, {35, 36}, {36, 36}, {40, 7}, {40, 23}};
+    for (const auto& [position, row] : accents) {
+        const Span now = span(position, row);
+        const size_t half = (now.end - now.begin) / 2;
+        const double rise =
+            decibels(rms(now.begin, now.begin + half)) - decibels(rms(now.begin - half, now.begin));
+        EXPECT_GT(rise, 3.0) << position << ":" << row;
+    }
+}
+
+// The song has dynamics: the poem, the storyboard's break and the end picture are quiet sections, the
+// sphere (the climax) is the loudest, and no section falls silent or sits at the ceiling.
+TEST_F(RenderedSong, PeaksStayUnderMinusOneDecibelAndTheSectionsHaveTheirLevels) {
     float peak = 0.0f;
     for (float v : mix_) peak = std::max(peak, std::fabs(v));
     EXPECT_LT(decibels(peak), -1.0);
     const struct {
         int first, last;
         const char* name;
-    } sections[] = {{0, 3, "poem"},        {4, 5, "bands"},        {6, 9, "blobs"},
-                    {10, 11, "credits"},   {12, 15, "landscape"},  {16, 19, "kaleidoscope"},
-                    {20, 21, "warp"},      {22, 28, "storyboard"}, {29, 32, "second warp"},
-                    {33, 34, "greetings"}, {35, 36, "square"},     {37, 40, "sphere"},
-                    {41, 41, "end"}};
+        bool quiet;
+    } sections[] = {
+        {0, 3, "poem", true},         {4, 5, "bands", false},       {6, 9, "blobs", false},
+        {10, 11, "credits", false},   {12, 15, "landscape", false}, {16, 19, "kaleidoscope", false},
+        {20, 21, "warp", false},      {22, 28, "storyboard", true}, {29, 32, "second warp", false},
+        {33, 34, "greetings", false}, {35, 36, "square", false},    {37, 40, "sphere", false},
+        {41, 41, "end", true}};
+    const double climax = decibels(sectionLevel(37, 40));
     for (const auto& s : sections) {
         const double level = decibels(sectionLevel(s.first, s.last));
         RecordProperty(s.name, std::to_string(level));
         std::printf("%-13s positions %2d-%2d: %6.1f dBFS RMS\n", s.name, s.first, s.last, level);
-        EXPECT_GT(level, -24.0) << s.name;
+        EXPECT_GT(level, s.quiet ? -30.0 : -24.0) << s.name;
         EXPECT_LT(level, -10.0) << s.name;
+        if (s.first != 37) {
+            EXPECT_LT(level, climax - 1.0) << s.name << " is as loud as the climax";
+        }
+        if (s.quiet) {
+            EXPECT_LT(level, climax - 6.0) << s.name << " does not drop";
+        }
     }
 }
 

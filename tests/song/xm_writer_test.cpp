@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <libopenmpt/libopenmpt.hpp>
@@ -335,6 +337,260 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
         XmModule m = smallModule();
         mutate(m);
         EXPECT_THROW(korvex::xm::writeXm(m), std::invalid_argument) << name;
+    }
+}
+
+// The effects the song uses, written by us and played by both players: each one does what the format says
+// (checked on a plain tone, tick by tick) and the two players agree on level and pitch.
+class EffectPlayback : public testing::Test {
+  protected:
+    static constexpr int kRate = 48000;
+    static constexpr int kTickFrames = kRate * 5 / 250;  // 125 BPM: a tick lasts 2.5 / 125 s
+    static constexpr int kRows = 8;
+    static constexpr int kTicks = kRows * 6;
+
+    // What one tick sounds like.
+    struct Tick {
+        double level = -200.0;  // dB of the mono mix
+        double pitch = 0.0;     // Hz from upward zero crossings, 0 when too quiet to tell
+        double balance = 0.0;   // dB of left over right
+    };
+    using Trace = std::vector<Tick>;
+
+    // One channel pair, speed 6 at 125 BPM, `kRows` rows; instrument 1 a looped sine of 32 frames (261 Hz
+    // on C-4), instrument 2 a decaying one-shot sine, instrument 3 silent for 256 frames and then a sine.
+    static XmModule module() {
+        XmModule m;
+        m.channels = 2;
+        m.orders = {0};
+        m.patterns = {Pattern(kRows, 2)};
+        auto sine = [](size_t frames, auto gain) {
+            std::vector<int16_t> pcm(frames);
+            for (size_t i = 0; i < frames; ++i)
+                pcm[i] =
+                    static_cast<int16_t>(std::lround(gain(i) * 24000.0 * std::sin(2.0 * M_PI * i / 32.0)));
+            return pcm;
+        };
+        Instrument tone, decaying, late;
+        tone.samples.push_back({.name = "tone",
+                                .pcm = sine(32, [](size_t) { return 1.0; }),
+                                .loop = LoopType::Forward,
+                                .loopLength = 32});
+        decaying.samples.push_back(
+            {.name = "decaying", .pcm = sine(8000, [](size_t i) { return std::exp(-double(i) / 150.0); })});
+        late.samples.push_back(
+            {.name = "late", .pcm = sine(16384, [](size_t i) { return i < 256 ? 0.0 : 1.0; })});
+
+        m.instruments = {tone, decaying, late};
+        return m;
+    }
+
+    static Trace measure(const std::vector<float>& stereo) {
+        Trace t(kTicks);
+        for (int k = 0; k < kTicks; ++k) {
+            double sum = 0.0, left = 0.0, right = 0.0;
+            std::vector<double> mono(kTickFrames);
+            for (int i = 0; i < kTickFrames; ++i) {
+                const size_t at = 2 * (size_t(k) * kTickFrames + i);
+                const double l = at + 1 < stereo.size() ? stereo[at] : 0.0,
+                             r = at + 1 < stereo.size() ? stereo[at + 1] : 0.0;
+                mono[i] = 0.5 * (l + r);
+                sum += mono[i] * mono[i];
+                left += l * l;
+                right += r * r;
+            }
+            t[k].level = 10.0 * std::log10(sum / kTickFrames + 1e-20);
+            t[k].balance = 10.0 * std::log10((left + 1e-20) / (right + 1e-20));
+            // Pitch from the first to the last upward zero crossing of the tick, interpolated.
+            double first = -1.0, last = -1.0;
+            int crossings = 0;
+            for (int i = 1; i < kTickFrames; ++i) {
+                if (mono[i - 1] < 0.0 && mono[i] >= 0.0) {
+                    const double at = i - 1 + mono[i - 1] / (mono[i - 1] - mono[i]);
+                    if (first < 0.0) first = at;
+                    last = at;
+                    ++crossings;
+                }
+            }
+            if (t[k].level > -40.0 && crossings >= 3) t[k].pitch = (crossings - 1) * kRate / (last - first);
+        }
+        return t;
+    }
+
+    static Trace playOpenmpt(const std::vector<uint8_t>& bytes) {
+        openmpt::module mod(bytes);
+        std::vector<float> out(2 * size_t(kTicks) * kTickFrames);
+        mod.read_interleaved_stereo(kRate, out.size() / 2, out.data());
+        return measure(out);
+    }
+
+    static Trace playXmp(const std::vector<uint8_t>& bytes) {
+        xmp_context ctx = xmp_create_context();
+        EXPECT_EQ(xmp_load_module_from_memory(ctx, bytes.data(), static_cast<long>(bytes.size())), 0);
+        xmp_start_player(ctx, kRate, 0);
+        xmp_set_player(ctx, XMP_PLAYER_MIX, 100);  // full stereo separation, as libopenmpt
+        std::vector<int16_t> pcm(2 * size_t(kTicks) * kTickFrames);
+        xmp_play_buffer(ctx, pcm.data(), static_cast<int>(pcm.size() * 2), 0);
+        xmp_end_player(ctx);
+        xmp_release_module(ctx);
+        xmp_free_context(ctx);
+        std::vector<float> out(pcm.size());
+        for (size_t i = 0; i < pcm.size(); ++i) out[i] = pcm[i] / 32768.0f;
+        return measure(out);
+    }
+
+    // Semitones from `from` to `to`.
+    static double semitones(double from, double to) { return 12.0 * std::log2(to / from); }
+};
+
+TEST_F(EffectPlayback, BothPlayersPlayEveryEffectAsTheFormatSays) {
+    using korvex::xm::volumeSet;
+    constexpr uint8_t C4 = korvex::xm::kMiddleC, G4 = C4 + 7;
+    struct Case {
+        const char* name;
+        std::function<void(Pattern&)> write;
+        std::function<void(const Trace&)> check;
+    };
+    // Cells on channel 0; `rows` repeats an effect (or volume command) on rows after the note.
+    auto repeat = [](Pattern& p, int from, int to, uint8_t volume, uint8_t effect, uint8_t param) {
+        for (int r = from; r <= to; ++r) {
+            p.at(r, 0).volume = volume;
+            p.at(r, 0).effect = effect;
+            p.at(r, 0).param = param;
+        }
+    };
+    const Case cases[] = {
+        {"arpeggio 0xy: base, +x, +y semitones in turn",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(48), 0x00, 0x7C};
+             repeat(p, 1, 3, 0, 0x00, 0x7C);
+         },
+         [](const Trace& t) {
+             double low = 1e9, high = 0.0;
+             for (int k = 6; k < 24; ++k) low = std::min(low, t[k].pitch), high = std::max(high, t[k].pitch);
+             EXPECT_NEAR(semitones(low, high), 12.0, 0.4);
+             EXPECT_NEAR(semitones(261.6, low), 0.0, 0.4);
+         }},
+        {"portamento up 1xx",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(48), 0, 0};
+             repeat(p, 1, 4, 0, 0x01, 0x10);
+         },
+         [](const Trace& t) { EXPECT_GT(semitones(t[3].pitch, t[30].pitch), 2.0); }},
+        {"portamento down 2xx",
+         [&](Pattern& p) {
+             p.at(0, 0) = {G4, 1, volumeSet(48), 0, 0};
+             repeat(p, 1, 4, 0, 0x02, 0x10);
+         },
+         [](const Trace& t) { EXPECT_LT(semitones(t[3].pitch, t[30].pitch), -2.0); }},
+        {"tone portamento 3xx glides to the new note and stops there",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(48), 0, 0};
+             p.at(2, 0) = {G4, 0, 0, 0x03, 0x08};
+             repeat(p, 3, 7, 0, 0x03, 0x00);
+         },
+         [](const Trace& t) {
+             EXPECT_LT(semitones(261.6, t[12].pitch), 1.0);         // no jump on the row of the new note
+             EXPECT_GT(semitones(261.6, t[20].pitch), 1.0);         // moving
+             EXPECT_NEAR(semitones(261.6, t[46].pitch), 7.0, 0.3);  // arrived, not past
+         }},
+        {"vibrato 4xy swings around the note",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(48), 0x04, 0x8C};
+             repeat(p, 1, 7, 0, 0x04, 0x00);
+         },
+         [](const Trace& t) {
+             double low = 1e9, high = 0.0;
+             for (int k = 6; k < kTicks; ++k)
+                 low = std::min(low, t[k].pitch), high = std::max(high, t[k].pitch);
+             EXPECT_GT(semitones(261.6, high), 0.3);
+             EXPECT_LT(semitones(261.6, low), -0.3);
+         }},
+        {"volume slide up Ax0",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(4), 0, 0};
+             repeat(p, 1, 6, 0, 0x0A, 0x40);
+         },
+         [](const Trace& t) { EXPECT_GT(t[40].level - t[3].level, 15.0); }},
+        {"volume column slides down (6x) and up (7x)",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(64), 0, 0};
+             repeat(p, 1, 3, 0x68, 0, 0);
+             repeat(p, 4, 7, 0x78, 0, 0);
+         },
+         [](const Trace& t) {
+             EXPECT_LT(t[23].level - t[3].level, -15.0);
+             EXPECT_GT(t[46].level - t[23].level, 10.0);
+         }},
+        {"retrigger E93 restarts the note every third tick",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 2, volumeSet(64), 0x0E, 0x93};
+         },
+         [](const Trace& t) {
+             EXPECT_GT(t[3].level - t[2].level, 3.0);
+             EXPECT_LT(t[6].level - t[5].level, 1.0);  // the next row has no retrigger
+         }},
+        {"multi retrigger Rxy restarts the note every y ticks",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 2, volumeSet(48), 0x1B, 0x82};
+             repeat(p, 1, 1, 0, 0x1B, 0x82);
+         },
+         [](const Trace& t) {
+             int restarts = 0;
+             for (int k = 1; k < 12; ++k) restarts += t[k].level - t[k - 1].level > 3.0;
+             EXPECT_GE(restarts, 4);
+             EXPECT_GT(t[11].level, t[0].level - 10.0);  // alone, the tone would have decayed by over 40 dB
+         }},
+        {"note delay ED3 starts the note on the fourth tick",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(64), 0x0E, 0xD3};
+         },
+         [](const Trace& t) {
+             EXPECT_LT(t[1].level, -60.0);
+             EXPECT_GT(t[4].level, -20.0);
+         }},
+        {"sample offset 9xx skips the silent start",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 3, volumeSet(64), 0x09, 0x01};
+             p.at(2, 0) = {0, 0, 0, 0x0E, 0xC0};  // cut
+             p.at(4, 0) = {C4, 3, volumeSet(64), 0, 0};
+         },
+         [](const Trace& t) {
+             EXPECT_GT(t[0].level, -20.0);
+             EXPECT_LT(t[24].level, -40.0);  // the same note without the offset: still silent
+         }},
+        {"panning 8xx and the volume column's Cx",
+         [&](Pattern& p) {
+             p.at(0, 0) = {C4, 1, volumeSet(48), 0x08, 0x00};
+             p.at(4, 0) = {0, 0, 0xCF, 0, 0};
+         },
+         [](const Trace& t) {
+             EXPECT_GT(t[12].balance, 10.0);
+             EXPECT_LT(t[36].balance, -10.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmModule m = module();
+        c.write(m.patterns[0]);
+        const std::vector<uint8_t> bytes = korvex::xm::writeXm(m);
+        const Trace mpt = playOpenmpt(bytes), xmp = playXmp(bytes);
+        {
+            SCOPED_TRACE("libopenmpt");
+            c.check(mpt);
+        }
+        {
+            SCOPED_TRACE("libxmp");
+            c.check(xmp);
+        }
+        // Where both sound clearly: the same level and pitch (quiet ticks differ by the players' ramps).
+        for (int k = 0; k < kTicks; ++k) {
+            if (mpt[k].level < -30.0 || xmp[k].level < -30.0) continue;
+            EXPECT_NEAR(mpt[k].level, xmp[k].level, 3.0) << "tick " << k;
+            if (mpt[k].pitch > 0.0 && xmp[k].pitch > 0.0) {
+                EXPECT_NEAR(semitones(mpt[k].pitch, xmp[k].pitch), 0.0, 0.35) << "tick " << k;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -18,12 +19,13 @@ namespace {
 
 enum class Material { Body, Light, Dark, Accent };
 
-// One shape of a character: its signed distance (local units), material, shading and outline width.
+// One shape of a character: its signed distance (local units), material, shading and whether a dark
+// one-pixel outline is drawn around it.
 struct Layer {
     std::function<float(float, float)> sdf;
     Material material;
     std::function<float(float, float)> shade;
-    float outline = 0.0f;  // local units of dark outline drawn around it
+    bool outlined = false;
 };
 
 constexpr float kLightX = -0.5f, kLightY = -0.6f, kLightZ = 0.62f;
@@ -73,7 +75,7 @@ std::vector<Layer> eyesPair(float y, float spread, float rx, float ry, float loo
         float ex = side * spread;
         layers.push_back({[=](float x, float yy) { return sdEllipse(x, yy, ex, y, rx, ry); }, Material::Light,
                           [=](float x, float yy) { return 0.55f + 0.45f * domeShade(x, yy, ex, y, rx, ry); },
-                          0.035f});
+                          true});
         float px = ex + lookX, py = y + ry * 0.25f;
         layers.push_back({[=](float x, float yy) { return sdCircle(x, yy, px, py, rx * 0.55f); },
                           Material::Dark, [=](float, float) { return flat(0.1f); }});
@@ -90,21 +92,21 @@ std::vector<Layer> zorbi() {
     l.push_back({[](float x, float y) { return sdSegment(x, y, 0.05f, -0.5f, 0.18f, -0.86f, 0.035f); },
                  Material::Dark, [](float, float) { return 0.3f; }});
     l.push_back({[](float x, float y) { return sdCircle(x, y, 0.2f, -0.88f, 0.1f); }, Material::Accent,
-                 [](float x, float y) { return domeShade(x, y, 0.2f, -0.88f, 0.1f, 0.1f); }, 0.03f});
+                 [](float x, float y) { return domeShade(x, y, 0.2f, -0.88f, 0.1f, 0.1f); }, true});
     // Feet, then the body.
     for (float side : {-1.0f, 1.0f}) {
         l.push_back(
             {[=](float x, float y) { return sdEllipse(x, y, side * 0.38f, 0.78f, 0.26f, 0.14f); },
              Material::Body,
              [=](float x, float y) { return 0.6f * domeShade(x, y, side * 0.38f, 0.78f, 0.26f, 0.14f); },
-             0.04f});
+             true});
     }
     auto bodySdf = [](float x, float y) {
         float wobble = 0.03f * std::sin(std::atan2(y, x) * 5.0f);
         return sdEllipse(x, y, 0.0f, 0.12f, 0.8f + wobble, 0.66f);
     };
     l.push_back({bodySdf, Material::Body,
-                 [](float x, float y) { return domeShade(x, y, 0.0f, 0.12f, 0.8f, 0.66f); }, 0.045f});
+                 [](float x, float y) { return domeShade(x, y, 0.0f, 0.12f, 0.8f, 0.66f); }, true});
     for (Layer& eye : eyesPair(-0.02f, 0.27f, 0.17f, 0.22f, 0.04f)) l.push_back(eye);
     // Smile and cheeks.
     l.push_back({[](float x, float y) {
@@ -131,13 +133,13 @@ std::vector<Layer> cube() {
                  [](float x, float y) {
                      return clamp01(0.85f - 0.35f * (x + 0.7f) / 1.4f - 0.25f * (y + 0.7f) / 1.4f);
                  },
-                 0.045f});
+                 true});
     // A lighter top face.
     l.push_back({[](float x, float y) { return sdBox(x, y, 0.0f, -0.56f, 0.6f, 0.06f, 0.05f); },
                  Material::Body, [](float, float) { return 0.97f; }});
     for (float side : {-1.0f, 1.0f}) {
         l.push_back({[=](float x, float y) { return sdBox(x, y, side * 0.28f, -0.12f, 0.15f, 0.15f, 0.0f); },
-                     Material::Light, [](float, float) { return 0.9f; }, 0.03f});
+                     Material::Light, [](float, float) { return 0.9f; }, true});
         l.push_back(
             {[=](float x, float y) { return sdBox(x, y, side * 0.28f + 0.05f, -0.08f, 0.07f, 0.07f, 0.0f); },
              Material::Dark, [](float, float) { return 0.05f; }});
@@ -160,11 +162,11 @@ std::vector<Layer> pyramid() {
          [](float x, float y) {
              return x < 0 ? 0.85f - 0.2f * (y + 0.9f) / 1.6f : 0.45f - 0.2f * (y + 0.9f) / 1.6f;
          },
-         0.05f});
+         true});
     // One big eye.
     l.push_back({[](float x, float y) { return sdEllipse(x, y, 0.0f, 0.1f, 0.26f, 0.22f); }, Material::Light,
                  [](float x, float y) { return 0.5f + 0.5f * domeShade(x, y, 0.0f, 0.1f, 0.26f, 0.22f); },
-                 0.035f});
+                 true});
     l.push_back({[](float x, float y) { return sdCircle(x, y, -0.05f, 0.13f, 0.12f); }, Material::Accent,
                  [](float, float) { return 0.5f; }});
     l.push_back({[](float x, float y) { return sdCircle(x, y, -0.05f, 0.13f, 0.06f); }, Material::Dark,
@@ -179,17 +181,17 @@ std::vector<Layer> orb() {
     // The back half of the ring, then the ball, then the front half.
     auto ring = [](float x, float y) { return std::fabs(sdEllipse(x, y, 0.0f, 0.28f, 0.95f, 0.2f)) - 0.05f; };
     l.push_back({[=](float x, float y) { return std::max(ring(x, y), y - 0.28f); }, Material::Accent,
-                 [](float x, float) { return 0.4f + 0.4f * (1.0f - std::fabs(x)); }, 0.03f});
+                 [](float x, float) { return 0.4f + 0.4f * (1.0f - std::fabs(x)); }, true});
     l.push_back({[](float x, float y) { return sdCircle(x, y, 0.0f, 0.0f, 0.66f); }, Material::Body,
-                 [](float x, float y) { return domeShade(x, y, 0.0f, 0.0f, 0.66f, 0.66f); }, 0.045f});
+                 [](float x, float y) { return domeShade(x, y, 0.0f, 0.0f, 0.66f, 0.66f); }, true});
     l.push_back({[=](float x, float y) { return std::max(ring(x, y), 0.28f - y); }, Material::Accent,
-                 [](float x, float) { return 0.5f + 0.5f * (1.0f - std::fabs(x)); }, 0.03f});
+                 [](float x, float) { return 0.5f + 0.5f * (1.0f - std::fabs(x)); }, true});
     // Sleepy eyes: lower halves of ellipses.
     for (float side : {-1.0f, 1.0f}) {
         float ex = side * 0.24f;
         l.push_back(
             {[=](float x, float y) { return std::max(sdEllipse(x, y, ex, -0.18f, 0.15f, 0.14f), -0.2f - y); },
-             Material::Light, [](float, float) { return 0.9f; }, 0.03f});
+             Material::Light, [](float, float) { return 0.9f; }, true});
         l.push_back(
             {[=](float x, float y) { return std::max(sdCircle(x, y, ex, -0.12f, 0.07f), -0.19f - y); },
              Material::Dark, [](float, float) { return 0.05f; }});
@@ -208,25 +210,25 @@ std::vector<Layer> robot() {
                          return sdSegment(x, y, side * 0.14f, 0.45f, side * 0.17f, 0.9f, 0.07f);
                      },
                      Material::Body,
-                     [=](float x, float) { return 0.7f * columnShade(x, side * 0.16f, 0.07f); }, 0.03f});
+                     [=](float x, float) { return 0.7f * columnShade(x, side * 0.16f, 0.07f); }, true});
         l.push_back({[=](float x, float y) { return sdBox(x, y, side * 0.19f, 0.93f, 0.11f, 0.05f, 0.03f); },
                      Material::Dark, [](float, float) { return 0.35f; }});
         l.push_back({[=](float x, float y) {
                          return sdSegment(x, y, side * 0.3f, -0.2f, side * 0.45f, -0.55f, 0.055f);
                      },
                      Material::Body,
-                     [=](float x, float) { return 0.8f * columnShade(x, side * 0.38f, 0.12f); }, 0.03f});
+                     [=](float x, float) { return 0.8f * columnShade(x, side * 0.38f, 0.12f); }, true});
         l.push_back({[=](float x, float y) {
                          return sdSegment(x, y, side * 0.45f, -0.55f, side * 0.4f, -0.85f, 0.05f);
                      },
                      Material::Body,
-                     [=](float x, float) { return 0.8f * columnShade(x, side * 0.42f, 0.08f); }, 0.03f});
+                     [=](float x, float) { return 0.8f * columnShade(x, side * 0.42f, 0.08f); }, true});
         l.push_back(
             {[=](float x, float y) { return sdCircle(x, y, side * 0.4f, -0.9f, 0.08f); }, Material::Accent,
-             [=](float x, float y) { return domeShade(x, y, side * 0.4f, -0.9f, 0.08f, 0.08f); }, 0.03f});
+             [=](float x, float y) { return domeShade(x, y, side * 0.4f, -0.9f, 0.08f, 0.08f); }, true});
     }
     l.push_back({[](float x, float y) { return sdBox(x, y, 0.0f, 0.08f, 0.3f, 0.4f, 0.08f); }, Material::Body,
-                 [](float x, float) { return columnShade(x, 0.0f, 0.3f); }, 0.035f});
+                 [](float x, float) { return columnShade(x, 0.0f, 0.3f); }, true});
     l.push_back({[](float x, float y) { return sdBox(x, y, 0.0f, 0.1f, 0.16f, 0.14f, 0.04f); },
                  Material::Dark, [](float, float) { return 0.2f; }});
     for (int k = 0; k < 3; ++k) {
@@ -245,7 +247,7 @@ std::vector<Layer> robot() {
                  [](float, float) { return 1.0f; }});
     l.push_back({[](float x, float y) { return sdBox(x, y, 0.0f, -0.55f, 0.22f, 0.17f, 0.09f); },
                  Material::Body, [](float x, float y) { return domeShade(x, y, 0.0f, -0.55f, 0.25f, 0.2f); },
-                 0.035f});
+                 true});
     l.push_back({[](float x, float y) { return sdBox(x, y, 0.0f, -0.56f, 0.16f, 0.05f, 0.04f); },
                  Material::Accent,
                  [](float x, float) { return 0.35f + 0.6f * clamp01(1.0f - std::fabs(x + 0.05f) * 6.0f); }});
@@ -284,26 +286,51 @@ Ramp rampOf(Material material, const CharacterRamps& ramps) {
 
 }  // namespace
 
-void drawCharacter(IndexedImage& image, Character who, float cx, float cy, float size,
-                   const CharacterRamps& ramps) {
-    std::vector<Layer> layers = layersOf(who);
-    int x0 = static_cast<int>(std::floor(cx - size * 1.1f)),
-        x1 = static_cast<int>(std::ceil(cx + size * 1.1f));
-    int y0 = static_cast<int>(std::floor(cy - size * 1.1f)),
-        y1 = static_cast<int>(std::ceil(cy + size * 1.1f));
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            float lx = (static_cast<float>(x) + 0.5f - cx) / size,
-                  ly = (static_cast<float>(y) + 0.5f - cy) / size;
-            for (const Layer& layer : layers) {
-                float d = layer.sdf(lx, ly);
-                if (layer.outline > 0.0f) {
-                    paint(image, x, y, ramps.dark, 0.1f, cover((d - layer.outline) * size, 1.0f));
-                }
-                float c = cover(d * size, 1.0f);
-                if (c > 0.0f) paint(image, x, y, rampOf(layer.material, ramps), layer.shade(lx, ly), c);
+void drawShape(IndexedImage& image, int x0, int y0, int x1, int y1, const PixelFunction& sdf, Ramp ramp,
+               const PixelFunction& shade, int outline) {
+    // The box grows by a pixel on every side for the outline.
+    const int w = x1 - x0 + 2, h = y1 - y0 + 2;
+    if (w <= 2 || h <= 2) return;
+    std::vector<uint8_t> inside(static_cast<size_t>(w) * h);
+    auto in = [&](int bx, int by) {
+        return bx >= 1 && by >= 1 && bx < w - 1 && by < h - 1 &&
+               inside[static_cast<size_t>(by) * w + bx] != 0;
+    };
+    // A pixel belongs to the shape when its centre does, a coverage of one half or more.
+    for (int by = 1; by < h - 1; ++by) {
+        for (int bx = 1; bx < w - 1; ++bx) {
+            float px = static_cast<float>(x0 + bx - 1) + 0.5f, py = static_cast<float>(y0 + by - 1) + 0.5f;
+            inside[static_cast<size_t>(by) * w + bx] = sdf(px, py) < 0.0f ? 1 : 0;
+        }
+    }
+    for (int by = 0; by < h; ++by) {
+        for (int bx = 0; bx < w; ++bx) {
+            int x = x0 + bx - 1, y = y0 + by - 1;
+            if (in(bx, by)) {
+                paint(image, x, y, ramp, shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+                      1.0f);
+            } else if (outline >= 0 &&
+                       (in(bx - 1, by) || in(bx + 1, by) || in(bx, by - 1) || in(bx, by + 1))) {
+                paint(image, x, y, {outline, 1}, 0.0f, 1.0f);
             }
         }
+    }
+}
+
+void drawCharacter(IndexedImage& image, Character who, float cx, float cy, float size,
+                   const CharacterRamps& ramps) {
+    const int x0 = static_cast<int>(std::floor(cx - size * 1.1f)),
+              x1 = static_cast<int>(std::ceil(cx + size * 1.1f)) + 1;
+    const int y0 = static_cast<int>(std::floor(cy - size * 1.1f)),
+              y1 = static_cast<int>(std::ceil(cy + size * 1.1f)) + 1;
+    for (const Layer& layer : layersOf(who)) {
+        // The layer's functions take the character's frame, -1..1 across its box.
+        auto local = [&](const std::function<float(float, float)>& f) {
+            return [&f, cx, cy, size](float x, float y) { return f((x - cx) / size, (y - cy) / size); };
+        };
+        // The outline uses the dark ramp's darkest entry.
+        drawShape(image, x0, y0, x1, y1, local(layer.sdf), rampOf(layer.material, ramps), local(layer.shade),
+                  layer.outlined ? ramps.dark.first : -1);
     }
 }
 

@@ -1,6 +1,9 @@
-// The cast of the show's pictures, drawn from soft-edged shapes: zorbi the blob and its friends. Each
-// character is painted with four colour ramps, so it can live in any palette range of any picture.
+// The cast of the show's pictures, drawn from shaded shapes with hard edges and one-pixel outlines: zorbi
+// the blob and its friends. Each character is painted with four colour ramps, so it can live in any palette
+// range of any picture.
 #pragma once
+
+#include <functional>
 
 #include "canvas.h"
 
@@ -14,6 +17,16 @@ struct Ramp {
 
 // Paints (x, y) with a shade (0 dark to 1 bright) of the ramp where the dithered coverage allows.
 void paint(IndexedImage& image, int x, int y, Ramp ramp, float shade, float coverage);
+
+// A signed distance or a shade at a pixel's centre (x + 0.5, y + 0.5) of the picture.
+using PixelFunction = std::function<float(float, float)>;
+
+// Paints a shape with a hard edge: every pixel of the box [x0, x1) x [y0, y1) whose centre lies inside
+// (sdf < 0) gets its shade (0 dark to 1 bright, ordered-dithered between the ramp's entries); with an
+// outline colour (>= 0), the pixels just outside that share an edge with the shape get it, a line one pixel
+// wide. Pixels elsewhere are left as they are.
+void drawShape(IndexedImage& image, int x0, int y0, int x1, int y1, const PixelFunction& sdf, Ramp ramp,
+               const PixelFunction& shade, int outline = -1);
 
 // The ramps a character is painted with.
 struct CharacterRamps {

@@ -17,6 +17,11 @@ std::string fontDirectory() {
     return env != nullptr ? env : "/usr/share/fonts/truetype/dejavu";
 }
 
+std::string displayFontDirectory() {
+    const char* env = std::getenv("KORVEX_DISPLAY_FONT_DIR");
+    return env != nullptr ? env : "/usr/share/fonts/opentype/comic-neue";
+}
+
 struct TextRenderer::Impl {
     FT_Library library = nullptr;
     std::map<Face, FT_Face> faces;
@@ -25,6 +30,8 @@ struct TextRenderer::Impl {
         auto found = faces.find(which);
         if (found != faces.end()) return found->second;
         const char* file = "DejaVuSans-Bold.ttf";
+        std::string directory = fontDirectory();
+        const char* package = "fonts-dejavu-core";
         switch (which) {
             case Face::SansBold:
                 file = "DejaVuSans-Bold.ttf";
@@ -41,11 +48,16 @@ struct TextRenderer::Impl {
             case Face::CondensedBold:
                 file = "DejaVuSansCondensed-Bold.ttf";
                 break;
+            case Face::Display:
+                file = "ComicNeue-Bold.otf";
+                directory = displayFontDirectory();
+                package = "fonts-comic-neue";
+                break;
         }
-        std::string path = fontDirectory() + "/" + file;
+        std::string path = directory + "/" + file;
         FT_Face loaded = nullptr;
         if (FT_New_Face(library, path.c_str(), 0, &loaded) != 0) {
-            throw std::runtime_error("cannot load the font " + path + " (package fonts-dejavu-core)");
+            throw std::runtime_error("cannot load the font " + path + " (package " + package + ")");
         }
         faces[which] = loaded;
         return loaded;

@@ -20,8 +20,9 @@ struct TextMask {
     }
 };
 
-// The typefaces of fonts-dejavu-core that the pictures use.
-enum class Face { SansBold, Sans, SerifBold, SerifItalic, CondensedBold };
+// The typefaces that the pictures use: those of fonts-dejavu-core, and the storyboard's display face (bold
+// Comic Neue of fonts-comic-neue).
+enum class Face { SansBold, Sans, SerifBold, SerifItalic, CondensedBold, Display };
 
 // A FreeType library with the faces loaded on demand. Throws std::runtime_error when a face is missing.
 class TextRenderer {
@@ -45,5 +46,7 @@ class TextRenderer {
 
 // The directory with the DejaVu fonts: $KORVEX_DEJAVU_DIR, else the one of fonts-dejavu-core.
 std::string fontDirectory();
+// The directory with the display face: $KORVEX_DISPLAY_FONT_DIR, else the one of fonts-comic-neue.
+std::string displayFontDirectory();
 
 }  // namespace gen

@@ -8,7 +8,7 @@ namespace korvex::song {
 
 inline constexpr int kPositions = 42;  // order positions, one pattern each
 inline constexpr int kRows = 64;       // rows per pattern
-inline constexpr int kChannels = 14;   // channels of the module
+inline constexpr int kChannels = 16;   // channels of the module
 inline constexpr int kSpeed = 6;       // ticks per row
 inline constexpr int kBpm = 125;       // 50 ticks a second: a row lasts 0.12 s, the song 322.56 s
 

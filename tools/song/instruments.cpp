@@ -2,6 +2,7 @@
 // with 256 frames per period on C-4; drums at the rate of relative note 30 (about 47.3 kHz).
 #include "instruments.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -24,10 +25,11 @@ std::vector<float> frames(double seconds, double rate) {
     return std::vector<float>(static_cast<size_t>(seconds * rate));
 }
 
-// A sound played once: a few frames of fade at both ends keep it from starting or stopping with a step.
+// A sound played once: a few frames of fade in keep it from starting with a step; its last tenth eases out
+// (the drums have decayed by some 45 dB there, so they end in silence, not with a cut).
 xm::Sample oneShot(const char* name, std::vector<float> signal, int relativeNote, double peak = 0.97) {
     fadeIn(signal, 16);
-    fadeOut(signal, 64);
+    fadeOut(signal, std::max<size_t>(64, signal.size() / 10));
     xm::Sample s;
     s.name = name;
     s.pcm = toPcm16(signal, peak);
@@ -52,7 +54,7 @@ void sustainEnvelope(xm::Instrument& ins, std::vector<xm::Envelope::Point> point
 }
 
 xm::Instrument kick() {
-    std::vector<float> x = frames(0.5, kDrumRate);
+    std::vector<float> x = frames(1.0, kDrumRate);
     Noise noise(0x1234);
     OnePole clickFilter(3000.0, kDrumRate);
     double phase = 0.0;
@@ -60,7 +62,7 @@ xm::Instrument kick() {
         const double t = i / kDrumRate;
         const double freq = 50.0 + 120.0 * std::exp(-t / 0.03) + 40.0 * std::exp(-t / 0.006);
         phase += freq / kDrumRate;
-        const double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.16);
+        const double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.13);
         const double click = clickFilter.lowpass(noise.next()) * std::exp(-t / 0.004);
         x[i] = static_cast<float>(std::tanh(1.6 * body + 0.8 * click));
     }
@@ -68,7 +70,7 @@ xm::Instrument kick() {
 }
 
 xm::Instrument snare() {
-    std::vector<float> x = frames(0.35, kDrumRate);
+    std::vector<float> x = frames(0.75, kDrumRate);
     Noise noise(0x5151);
     StateVariable filter(kDrumRate, 0.9);
     double phase1 = 0.0, phase2 = 0.0;
@@ -86,7 +88,7 @@ xm::Instrument snare() {
 }
 
 xm::Instrument clap() {
-    std::vector<float> x = frames(0.45, kDrumRate);
+    std::vector<float> x = frames(0.95, kDrumRate);
     Noise noise(0xC1A9);
     StateVariable filter(kDrumRate, 0.5);
     for (size_t i = 0; i < x.size(); ++i) {
@@ -126,75 +128,93 @@ std::vector<float> metal(double seconds, double decay, uint32_t seed, double cut
 }
 
 xm::Instrument hatClosed() {
-    return single("closed hat", oneShot("closed hat", metal(0.12, 0.025, 0xAB01, 7000.0), kDrumNote));
+    return single("closed hat", oneShot("closed hat", metal(0.2, 0.025, 0xAB01, 7000.0), kDrumNote));
 }
 
 xm::Instrument hatOpen() {
-    return single("open hat", oneShot("open hat", metal(0.6, 0.16, 0xAB02, 6500.0), kDrumNote));
+    return single("open hat", oneShot("open hat", metal(1.1, 0.16, 0xAB02, 6500.0), kDrumNote));
 }
 
 xm::Instrument crash() {
-    std::vector<float> x = metal(2.6, 0.7, 0xC4A5, 4200.0);
+    std::vector<float> x = metal(4.6, 0.7, 0xC4A5, 4200.0);
     // A brighter, faster first splash over the long wash.
-    std::vector<float> splash = metal(2.6, 0.08, 0xC4A6, 2500.0);
+    std::vector<float> splash = metal(4.6, 0.08, 0xC4A6, 2500.0);
     for (size_t i = 0; i < x.size(); ++i) x[i] += 0.7f * splash[i];
     return single("crash", oneShot("crash", x, kDrumNote));
 }
 
 // A plucked tone: a saw-and-square mix whose brightness falls from `brightStart` to `brightEnd` over
-// `cycles` periods of C-4; the last period repeats as a loop, so the tone sustains as long as the note.
-xm::Sample pluckedCycle(const char* name, int cycles, double brightStart, double brightEnd, double squareMix,
-                        double decayCycles) {
-    std::array<float, kPeriod> sine{};
-    for (int i = 0; i < kPeriod; ++i) sine[i] = static_cast<float>(std::sin(kTwoPi * i / kPeriod));
+// `cycles` periods of C-4, then a loop of `loopPeriods` periods in which the brightness breathes around
+// `brightEnd` and a second voice, one period ahead over the loop (a few cents sharp), beats against the
+// first: the held tone keeps moving instead of freezing into one period.
+xm::Sample pluckedCycle(const char* name, int cycles, int loopPeriods, double brightStart, double brightEnd,
+                        double squareMix, double decayCycles) {
+    const int table = kPeriod * loopPeriods;  // one period of the second voice's slowest beat
+    std::vector<float> sine(static_cast<size_t>(table));
+    for (int i = 0; i < table; ++i)
+        sine[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / table));
     const int harmonics = 48;
-    std::vector<float> x(static_cast<size_t>(cycles) * kPeriod);
-    const double lastCycle = cycles - 1;
+    std::vector<float> x(static_cast<size_t>(cycles + loopPeriods) * kPeriod);
     std::vector<double> amp(harmonics + 1);
     for (size_t i = 0; i < x.size(); ++i) {
         if (i % 16 == 0) {  // brightness moves slowly: recompute the spectrum every 16 frames
-            const double c = std::min(static_cast<double>(i) / kPeriod, lastCycle);
-            const double bright = brightEnd + (brightStart - brightEnd) * std::exp(-c / decayCycles);
+            const double c = static_cast<double>(i) / kPeriod;
+            double bright =
+                brightEnd + (brightStart - brightEnd) * std::exp(-std::min(c, double(cycles)) / decayCycles);
+            if (c >= cycles) bright *= 1.0 + 0.35 * std::sin(kTwoPi * (c - cycles) / loopPeriods);
             for (int h = 1; h <= harmonics; ++h)
                 amp[h] = sawHarmonic(h, bright) * ((h % 2 == 1) ? 1.0 + squareMix : 1.0 - squareMix);
         }
         double sum = 0.0;
-        for (int h = 1; h <= harmonics; ++h) sum += amp[h] * sine[(h * i) % kPeriod];
+        const int64_t first = static_cast<int64_t>(i) * loopPeriods;         // phase of voice 1
+        const int64_t second = static_cast<int64_t>(i) * (loopPeriods + 1);  // phase of voice 2
+        for (int h = 1; h <= harmonics; ++h)
+            sum += amp[h] * (sine[static_cast<size_t>((first * h) % table)] +
+                             0.45 * sine[static_cast<size_t>((second * h) % table)]);
         x[i] = static_cast<float>(sum);
     }
-    // The spectrum of the last period is frozen (recomputed at its first frame, a multiple of 16).
     xm::Sample s;
     s.name = name;
     s.pcm = toPcm16(x);
     s.relativeNote = kPitchedNote;
     s.loop = xm::LoopType::Forward;
-    s.loopStart = static_cast<uint32_t>(x.size() - kPeriod);
-    s.loopLength = kPeriod;
+    s.loopStart = static_cast<uint32_t>(x.size()) - static_cast<uint32_t>(table);
+    s.loopLength = static_cast<uint32_t>(table);
     return s;
 }
 
 xm::Instrument bass() {
-    xm::Instrument ins = single("bass", pluckedCycle("bass", 64, 14.0, 3.5, 0.3, 10.0));
+    xm::Instrument ins = single("bass", pluckedCycle("bass", 64, 128, 16.0, 4.5, 0.3, 10.0));
     sustainEnvelope(ins, {{0, 64}, {6, 52}, {20, 46}, {24, 0}}, 2, 0);
     return ins;
 }
 
 xm::Instrument pluck() {
-    xm::Instrument ins = single("pluck", pluckedCycle("pluck", 40, 24.0, 3.0, 0.0, 5.0));
+    xm::Instrument ins = single("pluck", pluckedCycle("pluck", 40, 64, 30.0, 5.0, 0.0, 5.0));
     sustainEnvelope(ins, {{0, 64}, {5, 40}, {18, 14}, {40, 0}}, -1, 0);
     return ins;
 }
 
-// A looped chorus of saws: `detunes` gives each oscillator's number of periods over the loop of
-// loopPeriods C-4 periods (whole numbers, so the loop is seamless); harmonics stop at maxHarmonic.
+// A looped chorus of saws: `oscillators` gives each one's number of periods over the loop of loopPeriods C-4
+// periods (whole numbers, so the loop is seamless) and its gain; harmonics stop at maxHarmonic. A dark
+// (`dark`) and a bright (`bright`) version are crossfaded by a slow cosine over the loop: a filter sweep
+// baked into the sample, opening and closing once per loop.
 xm::Sample detunedSaws(const char* name, int loopPeriods, std::vector<std::pair<int, double>> oscillators,
-                       int maxHarmonic, double bright) {
-    std::vector<float> x(static_cast<size_t>(loopPeriods) * kPeriod);
+                       int maxHarmonic, double dark, double bright) {
+    std::vector<float> closed(static_cast<size_t>(loopPeriods) * kPeriod), open(closed.size());
     double offset = 0.0;
     for (const auto& [periods, gain] : oscillators) {
         addHarmonics(
-            x, periods, maxHarmonic, [&](int h) { return gain * sawHarmonic(h, bright); }, offset);
+            closed, periods, maxHarmonic, [&](int h) { return gain * sawHarmonic(h, dark); }, offset);
+        addHarmonics(
+            open, periods, maxHarmonic, [&](int h) { return gain * sawHarmonic(h, bright); }, offset);
         offset += 0.37;  // spread the oscillators' phases
+    }
+    std::vector<float> x(closed.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double w =
+            0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(x.size()));
+        x[i] = static_cast<float>((1.0 - w) * closed[i] + w * open[i]);
     }
     // A lead-in before the loop: its last period, faded in, so the sound starts from silence and runs
     // into the loop without a seam.
@@ -212,15 +232,21 @@ xm::Sample detunedSaws(const char* name, int loopPeriods, std::vector<std::pair<
 }
 
 xm::Instrument pad() {
-    xm::Instrument ins =
-        single("pad", detunedSaws("pad", 128, {{127, 1.0}, {128, 0.8}, {129, 1.0}, {256, 0.25}}, 28, 7.0));
+    xm::Instrument ins = single(
+        "pad", detunedSaws("pad", 512, {{510, 1.0}, {512, 0.8}, {514, 1.0}, {1024, 0.3}}, 48, 4.0, 20.0));
     sustainEnvelope(ins, {{0, 0}, {30, 64}, {60, 56}}, 2, 500);
     return ins;
 }
 
+// Two samples: the full spectrum up to B-5, fewer harmonics above, so high notes stay under the players'
+// Nyquist frequency.
 xm::Instrument lead() {
-    xm::Instrument ins =
-        single("lead", detunedSaws("lead", 256, {{256, 1.0}, {257, 0.9}, {512, 0.2}}, 26, 12.0));
+    xm::Instrument ins;
+    ins.name = "lead";
+    const std::vector<std::pair<int, double>> saws = {{256, 1.0}, {257, 0.9}, {512, 0.25}};
+    ins.samples = {detunedSaws("lead", 256, saws, 36, 10.0, 32.0),
+                   detunedSaws("lead high", 256, saws, 16, 10.0, 32.0)};
+    for (size_t n = 72; n < ins.noteSample.size(); ++n) ins.noteSample[n] = 1;  // C-6 and up
     sustainEnvelope(ins, {{0, 0}, {1, 64}, {10, 50}}, 2, 1800);
     ins.vibratoType = 0;
     ins.vibratoSweep = 40;
@@ -231,7 +257,7 @@ xm::Instrument lead() {
 
 // Root, fifth, octave and two octaves: fits any chord on its root. Bright attack over a darker body.
 xm::Instrument stab() {
-    std::vector<float> x = frames(0.9, kPitchedRate);
+    std::vector<float> x = frames(1.8, kPitchedRate);
     const double partials[4][2] = {{1.0, 1.0}, {1.4983, 0.8}, {2.0, 0.6}, {4.0, 0.2}};
     for (const auto& [ratio, gain] : partials) {
         for (double detune : {0.996, 1.004}) {
@@ -252,7 +278,7 @@ xm::Instrument stab() {
 }
 
 xm::Instrument impact() {
-    std::vector<float> x = frames(2.2, kDrumRate);
+    std::vector<float> x = frames(4.4, kDrumRate);
     Noise noise(0x1A2B);
     OnePole rumble(400.0, kDrumRate);
     double phase = 0.0;
@@ -284,7 +310,7 @@ xm::Instrument riser() {
 }
 
 xm::Instrument tom() {
-    std::vector<float> x = frames(0.5, kDrumRate);
+    std::vector<float> x = frames(1.2, kDrumRate);
     Noise noise(0x7070);
     OnePole filter(2500.0, kDrumRate);
     double phase = 0.0;
@@ -298,7 +324,7 @@ xm::Instrument tom() {
 }
 
 xm::Instrument bell() {
-    std::vector<float> x = frames(2.4, kPitchedRate);
+    std::vector<float> x = frames(5.0, kPitchedRate);
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = i / kPitchedRate;
         const double index = 2.2 * std::exp(-t / 0.4) + 0.3;
@@ -311,11 +337,31 @@ xm::Instrument bell() {
     return single("bell", oneShot("bell", x, kPitchedNote));
 }
 
+// Places a one-sample instrument in the stereo field (0 left, 128 centre, 255 right). Players that mix to
+// mono (as the show does) hear the same balance whatever the panning.
+xm::Instrument panned(xm::Instrument ins, uint8_t panning) {
+    ins.samples.front().panning = panning;
+    return ins;
+}
+
 }  // namespace
 
 std::vector<xm::Instrument> makeInstruments() {
-    return {kick(), snare(), clap(), hatClosed(), hatOpen(), crash(), bass(), pad(),
-            lead(), pluck(), stab(), impact(),    riser(),   tom(),   bell()};
+    return {kick(),
+            snare(),
+            clap(),
+            panned(hatClosed(), 168),
+            panned(hatOpen(), 160),
+            panned(crash(), 148),
+            bass(),
+            pad(),
+            lead(),
+            panned(pluck(), 88),
+            stab(),
+            impact(),
+            riser(),
+            tom(),
+            panned(bell(), 176)};
 }
 
 }  // namespace korvex::song
