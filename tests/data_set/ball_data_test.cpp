@@ -5,23 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/data_layout.h"
+#include "data_file.h"
 #include "effects/bump_sphere.h"
 
 namespace {
-
-const std::vector<uint8_t>& dataFile() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::ifstream in(std::filesystem::path(KORVEX_TEST_DATA_DIR) / "korvex.dat", std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
 
 // Radii across the pulse: smallest, middle, largest.
 constexpr int32_t kRadii[] = {81, 120, 159};
@@ -44,8 +34,9 @@ bool wideRow(int32_t radius, int y) {
 class BallData : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(dataFile().size(), kDataFileBytes) << "korvex.dat missing or of the wrong size";
-        loadSphereTables(dataFile().data() + dataBlockOffset(27), dataFile().data() + dataBlockOffset(28));
+        ASSERT_EQ(defaultDataFile().size(), kDataFileBytes) << "korvex.dat missing or of the wrong size";
+        loadSphereTables(defaultDataFile().data() + dataBlockOffset(27),
+                         defaultDataFile().data() + dataBlockOffset(28));
         for (int n = 0; n < 65536; ++n) {
             columns[n] = static_cast<uint8_t>(n & 0xFF);
             rows[n] = static_cast<uint8_t>(n >> 8);
@@ -124,8 +115,8 @@ TEST_F(BallData, AFlatHeightMapShowsNoLineInAnyFrame) {
     // pixels are flat, so every step of more than a few levels between neighbours is a seam. The light spot
     // falls by about half a level a texel and a pixel spans at most a few texels (4 levels at most with
     // the default tables); the rows lit from the header drew steps of up to 54.
-    std::vector<uint8_t> heights(dataFile().begin() + dataBlockOffset(5),
-                                 dataFile().begin() + dataBlockOffset(6));
+    std::vector<uint8_t> heights(defaultDataFile().begin() + dataBlockOffset(5),
+                                 defaultDataFile().begin() + dataBlockOffset(6));
     for (int c = 0; c < 256; ++c) std::memset(heights.data() + kImagePaletteOffset + c * 3, c, 3);
     std::memset(heights.data() + kImagePixelsOffset, 100, heights.size() - kImagePixelsOffset);
     buildLightTable();

@@ -2,26 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/data_layout.h"
+#include "data_file.h"
 
 namespace {
 
-const std::vector<uint8_t>& dataFile() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::ifstream in(std::filesystem::path(KORVEX_TEST_DATA_DIR) / "korvex.dat", std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
-
 TEST(BandPicture, GridFloorHasNoScatteredDots) {
-    ASSERT_EQ(dataFile().size(), kDataFileBytes);
-    const uint8_t* pixels = dataFile().data() + dataBlockOffset(11) + kImagePixelsOffset;
+    ASSERT_EQ(defaultDataFile().size(), kDataFileBytes);
+    const uint8_t* pixels = defaultDataFile().data() + dataBlockOffset(11) + kImagePixelsOffset;
     auto at = [&](int x, int y) { return int{pixels[y * 320 + x]}; };
     // The floor's band (rows 133 to 174) beside the name in its middle: one ramp, 160 to 191.
     auto beside = [](int x) { return x < 100 || x >= 220; };
