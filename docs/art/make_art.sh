@@ -3,9 +3,10 @@
 # docs/art/: the blocks as the generator exports them and the effects that use them as the program shows
 # them (headless screenshots). "Before" is the data set of an earlier commit, built in a scratch worktree.
 # Usage: docs/art/make_art.sh [build folder] [before commit]   (needs git, cmake, ninja and ImageMagick)
+# The default "before" is the last commit with the old ball, band floor, font and credits preview.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-before_ref=${2:-main}
+before_ref=${2:-16ef9a85ec50776287ba18c510e8ef67eab4c448}
 art=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$art/../.." && pwd)
 scratch=$(mktemp -d)
@@ -42,12 +43,14 @@ shoot() {  # side start places...
         --key-at "$order:$((row + 1))" >/dev/null
 }
 ball=(37:16 38:0 39:8 40:40)
+turn=(38:2 38:4 38:6 38:8 38:10 38:12)
 bands=(4:40 5:40)
 poem=(0:40 1:8 2:8 2:40)
 credits=(10:58 11:10 11:40)
 greetings=(33:20 34:40)
 for side in before after; do
     shoot "$side" 37 "${ball[@]}"
+    shoot "$side" 37 "${turn[@]}"
     shoot "$side" 4 "${bands[@]}"
     shoot "$side" 0 "${poem[@]}"
     shoot "$side" 10 "${credits[@]}"
@@ -78,6 +81,8 @@ shots() { for place in "$@"; do echo "shots/${place/:/-}.png"; done; }
     sheet font-poem.png 100 4 $(shots "${poem[@]}")
     sheet font-credits-greetings.png 100 5 $(shots "${credits[@]}") $(shots "${greetings[@]}")
 }
+# The ball turning: six shots two song rows apart, before and after.
+sheet ball-turning.png 100 6 $(shots "${turn[@]}")
 # The new height picture as the ball's effect reads it (rows of 255 bytes): a moon's map, wrapping sideways.
 montage -font DejaVu-Sans -pointsize 11 -background '#282830' -fill '#e0e0e0' \
     -label "after: block05_as_read" "$scratch/after/export/block05_as_read.png" \
@@ -89,4 +94,4 @@ montage -font DejaVu-Sans -pointsize 11 -background '#282830' -fill '#e0e0e0' \
     -label "after: preview_credits_gfx" "$scratch/after/export/preview_credits_gfx.png" \
     -label "after: preview_credits_music" "$scratch/after/export/preview_credits_music.png" \
     -tile 4x -geometry +4+4 "$art/credits-preview.png"
-ls -l "$art"/*.png
+ls -l "$art"/ball-*.png "$art"/bands-*.png "$art"/font-*.png "$art"/credits-*.png
