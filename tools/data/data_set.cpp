@@ -11,7 +11,7 @@ DataSet buildDataSet(const Progress& progress) {
     DataSet set;
     TextRenderer text;
     progress("tiles: blocks 1-6 and 8");
-    buildTiles(set, text);
+    buildTiles(set);
     progress("turning picture: block 7");
     buildSpinningPicture(set, text);
     progress("scenes: blocks 9, 11 and 12");
@@ -25,7 +25,7 @@ DataSet buildDataSet(const Progress& progress) {
     progress("ball tables: blocks 27 and 28");
     buildSphereTables(set);
     progress("caption font");
-    buildFont(set, text);
+    buildFont(set);
     return set;
 }
 

@@ -53,14 +53,14 @@ std::vector<uint8_t> encodeDataFile(const DataSet& set);
 std::vector<uint8_t> encodeFontFile(const FontData& font);
 
 // Generators of the parts, one file each.
-void buildTiles(DataSet& set, TextRenderer& text);            // blocks 1 to 6 and 8
+void buildTiles(DataSet& set);                                // blocks 1 to 6 and 8
 void buildSpinningPicture(DataSet& set, TextRenderer& text);  // block 7
 void buildScenes(DataSet& set, TextRenderer& text);           // blocks 9, 11 and 12
 void buildFigures(DataSet& set);                              // block 10
 void buildStoryboard(DataSet& set, TextRenderer& text);       // blocks 13 to 21
 void buildWarpMaps(DataSet& set);                             // blocks 22 to 26
 void buildSphereTables(DataSet& set);                         // blocks 27 and 28
-void buildFont(DataSet& set, TextRenderer& text);             // elv.fnt
+void buildFont(DataSet& set);                                 // elv.fnt
 
 // Sets the five shades of the turning picture (colours 16 to 20), shared by block 7 and the font palette.
 void setSpinningPictureShades(std::array<uint8_t, 768>& palette);

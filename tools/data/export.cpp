@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/data_layout.h"
 #include "platform/png_file.h"
 #include "previews.h"
 #include "text_mask.h"
@@ -121,6 +122,19 @@ IndexedImage ballPicture(const DataSet& set, const IndexedImage& texture) {
     return out;
 }
 
+// Block 5 laid out as the ball's effect reads it: rows of 255 bytes from the block's first byte (its
+// header and palette, drawn black here, fill the first rows), so the heights show unsheared.
+IndexedImage heightsAsRead(const IndexedImage& heights) {
+    constexpr int kPitch = 255;
+    size_t bytes = kImagePixelsOffset + heights.pixels.size();
+    IndexedImage out(kPitch, static_cast<int>((bytes + kPitch - 1) / kPitch));
+    out.palette = heights.palette;
+    for (size_t o = kImagePixelsOffset; o < bytes; ++o) {
+        out.pixels[o] = heights.pixels[o - kImagePixelsOffset];
+    }
+    return out;
+}
+
 // The font's glyphs on a sheet in the font palette, with two sample lines.
 IndexedImage fontSheet(const FontData& font) {
     IndexedImage sheet(320, 200);
@@ -202,20 +216,15 @@ void exportDataSet(const DataSet& set, const std::string& dir, const Progress& p
     }
     progress("exporting the ball tables");
     keep("ball_tables", ballPicture(set, grid));
+    keep("block05_as_read", heightsAsRead(set.images[4]));
     progress("exporting previews of the ball and the captions");
     keep("preview_ball", ballFrame(set, 40, 1.4f, 1.7f, 120));
     keep("preview_ball_small", ballFrame(set, 200, 0.23f * 90, 0.12f * 90, 85));
     keep("preview_landscape", landscapeFrame(set, 200));
     keep("preview_poem", captionFrame(set, {{86, "violence is blue"}}, false));
-    keep("preview_credits", captionFrame(set,
-                                         {{30,
-                                           "\xF9"
-                                           "code"},
-                                          {60, "by"},
-                                          {90, "lumenvarga"},
-                                          {120, "teodox"},
-                                          {150, "mirth"}},
-                                         false));
+    keep("preview_credits", creditsFrame(set, 0));
+    keep("preview_credits_gfx", creditsFrame(set, 1));
+    keep("preview_credits_music", creditsFrame(set, 2));
     keep("preview_greetings", captionFrame(set, {{100, "qirsa"}}, true));
     progress("exporting the font");
     keep("font", fontSheet(set.font));

@@ -1,8 +1,10 @@
-// The caption font "elv.fnt": DejaVu Sans Condensed Bold set by FreeType, each glyph shaded top to bottom
-// from warm white to deep orange with a dark edge, all glyphs one line high so they share a baseline.
-// Glyph colours stay out of 16 to 20, which belong to the turning picture under the captions.
+// The caption font "elv.fnt": a bold pixel face drawn for the captions, glyph by glyph, each shaded top to
+// bottom from warm white to deep orange inside a dark outline on every side, all glyphs one line high so
+// they share a baseline. Glyph colours stay out of 16 to 20, which belong to the turning picture under the
+// captions.
 #include <algorithm>
-#include <cmath>
+#include <string>
+#include <vector>
 
 #include "data_set.h"
 
@@ -14,35 +16,689 @@ constexpr int kFillFirst = 1, kFillCount = 14;  // glyph fill ramp 1..14
 constexpr int kOutline = 15;
 constexpr int kMarkerFirst = 21, kMarkerCount = 8;  // 0xF9, the page marker
 constexpr int kStarFirst = 29, kStarCount = 8;      // 0xFC
-constexpr int kPixelSize = 16;
-constexpr Face kFace = Face::CondensedBold;
 
-// Glyph of a coverage mask placed in a box of the line's height, with a dark one-pixel outline above, below
-// and to the right of the ink (the box starts at the ink, so letters sit two columns apart, not three).
-// The fill's shade runs from brightest at row shadeTop to darkest at row shadeBottom of the box.
-FontGlyph shadeGlyph(const TextMask& mask, int top, int lineHeight, int rampFirst, int rampCount,
-                     int shadeTop, int shadeBottom) {
+// The face's rows: 0 is the top of ascenders and figures, the x-height runs from row 3 to the baseline
+// (row 11), descenders reach row 14. A glyph adds one outline row above and below, and one outline column
+// on each side.
+constexpr int kBodyRows = 15;
+constexpr int kXHeightTop = 3, kBaseline = 11;
+constexpr int kGlyphHeight = kBodyRows + 2;
+
+// One drawn character: its code, the body row of its first line, and its lines ('#' ink, anything else
+// empty). Stems are two pixels wide; a glyph is as wide as its ink, with round and open sides cut back so
+// that with the one-column gap the text routine leaves, letters sit evenly.
+struct GlyphArt {
+    unsigned char code;
+    int firstRow;
+    std::vector<std::string> lines;
+};
+
+const std::vector<GlyphArt>& glyphArt() {
+    // One glyph row a line, so that the glyphs read as pictures.
+    // clang-format off
+    static const std::vector<GlyphArt> art = {
+        // Lower case.
+        {'a', 3, {
+            ".######.",
+            "......##",
+            "......##",
+            ".#######",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##...###",
+            ".####.##",
+        }},
+        {'b', 0, {
+            "##......",
+            "##......",
+            "##......",
+            "#######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "#######.",
+        }},
+        {'c', 3, {
+            ".######",
+            "##.....",
+            "##.....",
+            "##.....",
+            "##.....",
+            "##.....",
+            "##.....",
+            "##.....",
+            ".######",
+        }},
+        {'d', 0, {
+            "......##",
+            "......##",
+            "......##",
+            ".#######",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".#######",
+        }},
+        {'e', 3, {
+            ".######.",
+            "##....##",
+            "##....##",
+            "########",
+            "##......",
+            "##......",
+            "##......",
+            "##......",
+            ".#######",
+        }},
+        {'f', 0, {
+            ".###",
+            "##..",
+            "##..",
+            "####",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+        }},
+        {'g', 3, {
+            ".#######",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".#######",
+            "......##",
+            "......##",
+            ".######.",
+        }},
+        {'h', 0, {
+            "##......",
+            "##......",
+            "##......",
+            "#######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+        }},
+        {'i', 0, {
+            "##",
+            "##",
+            "..",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+        }},
+        {'j', 0, {
+            "..##",
+            "..##",
+            "....",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "###.",
+        }},
+        {'k', 0, {
+            "##.....",
+            "##.....",
+            "##.....",
+            "##...##",
+            "##..##.",
+            "##.##..",
+            "####...",
+            "###....",
+            "####...",
+            "##.##..",
+            "##..##.",
+            "##...##",
+        }},
+        {'l', 0, {
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+        }},
+        {'m', 3, {
+            "#########.",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+        }},
+        {'n', 3, {
+            "#######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+        }},
+        {'o', 3, {
+            ".######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".######.",
+        }},
+        {'p', 3, {
+            "#######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "#######.",
+            "##......",
+            "##......",
+            "##......",
+        }},
+        {'q', 3, {
+            ".#######",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".#######",
+            "......##",
+            "......##",
+            "......##",
+        }},
+        {'r', 3, {
+            "##.##",
+            "####.",
+            "###..",
+            "##...",
+            "##...",
+            "##...",
+            "##...",
+            "##...",
+            "##...",
+        }},
+        {'s', 3, {
+            ".######",
+            "##.....",
+            "##.....",
+            "##.....",
+            ".#####.",
+            ".....##",
+            ".....##",
+            ".....##",
+            "######.",
+        }},
+        {'t', 1, {
+            ".##..",
+            ".##..",
+            "#####",
+            ".##..",
+            ".##..",
+            ".##..",
+            ".##..",
+            ".##..",
+            ".##..",
+            ".##..",
+            "..###",
+        }},
+        {'u', 3, {
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".#######",
+        }},
+        {'v', 3, {
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".##..##.",
+            ".##..##.",
+            "..####..",
+            "..####..",
+        }},
+        {'w', 3, {
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            "##..##..##",
+            ".########.",
+        }},
+        {'x', 3, {
+            "##....##",
+            "##....##",
+            ".##..##.",
+            "..####..",
+            "..####..",
+            "..####..",
+            ".##..##.",
+            "##....##",
+            "##....##",
+        }},
+        {'y', 3, {
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".#######",
+            "......##",
+            "......##",
+            ".######.",
+        }},
+        {'z', 3, {
+            "########",
+            "......##",
+            ".....##.",
+            "....##..",
+            "...##...",
+            "..##....",
+            ".##.....",
+            "##......",
+            "########",
+        }},
+        // Figures.
+        {'0', 0, {
+            ".######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##...###",
+            "##..#.##",
+            "##.#..##",
+            "###...##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".######.",
+        }},
+        {'1', 0, {
+            ".##.",
+            "###.",
+            ".##.",
+            ".##.",
+            ".##.",
+            ".##.",
+            ".##.",
+            ".##.",
+            ".##.",
+            ".##.",
+            ".##.",
+            "####",
+        }},
+        {'2', 0, {
+            ".######.",
+            "##....##",
+            "......##",
+            "......##",
+            ".....##.",
+            "....##..",
+            "...##...",
+            "..##....",
+            ".##.....",
+            "##......",
+            "##......",
+            "########",
+        }},
+        {'3', 0, {
+            ".######.",
+            "##....##",
+            "......##",
+            "......##",
+            "......##",
+            "..#####.",
+            "......##",
+            "......##",
+            "......##",
+            "......##",
+            "##....##",
+            ".######.",
+        }},
+        {'4', 0, {
+            ".....##.",
+            "....###.",
+            "...####.",
+            "..##.##.",
+            ".##..##.",
+            "##...##.",
+            "##...##.",
+            "########",
+            ".....##.",
+            ".....##.",
+            ".....##.",
+            ".....##.",
+        }},
+        {'5', 0, {
+            "########",
+            "##......",
+            "##......",
+            "##......",
+            "#######.",
+            "......##",
+            "......##",
+            "......##",
+            "......##",
+            "......##",
+            "##....##",
+            ".######.",
+        }},
+        {'6', 0, {
+            ".######.",
+            "##......",
+            "##......",
+            "##......",
+            "#######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".######.",
+        }},
+        {'7', 0, {
+            "########",
+            "......##",
+            "......##",
+            ".....##.",
+            ".....##.",
+            "....##..",
+            "....##..",
+            "...##...",
+            "...##...",
+            "..##....",
+            "..##....",
+            "..##....",
+        }},
+        {'8', 0, {
+            ".######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".######.",
+        }},
+        {'9', 0, {
+            ".######.",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            "##....##",
+            ".#######",
+            "......##",
+            "......##",
+            "......##",
+            "......##",
+            ".######.",
+        }},
+        // Punctuation.
+        {'.', 10, {
+            "##",
+            "##",
+        }},
+        {',', 10, {
+            "##",
+            "##",
+            "#.",
+        }},
+        {'!', 0, {
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "##",
+            "..",
+            "##",
+            "##",
+        }},
+        {'?', 0, {
+            ".######.",
+            "##....##",
+            "......##",
+            ".....##.",
+            "....##..",
+            "...##...",
+            "...##...",
+            "...##...",
+            "...##...",
+            "........",
+            "...##...",
+            "...##...",
+        }},
+        {'\'', 0, {
+            "##",
+            "##",
+            "#.",
+        }},
+        {'"', 0, {
+            "##.##",
+            "##.##",
+            "#..#.",
+        }},
+        {'-', 6, {
+            "#####",
+            "#####",
+        }},
+        {':', 4, {
+            "##",
+            "##",
+            "..",
+            "..",
+            "..",
+            "..",
+            "##",
+            "##",
+        }},
+        {';', 4, {
+            "##",
+            "##",
+            "..",
+            "..",
+            "..",
+            "..",
+            "##",
+            "##",
+            "#.",
+        }},
+        {'(', 0, {
+            "..##",
+            ".##.",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            "##..",
+            ".##.",
+            "..##",
+        }},
+        {')', 0, {
+            "##..",
+            ".##.",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            "..##",
+            ".##.",
+            "##..",
+        }},
+        {'/', 0, {
+            "....##",
+            "....##",
+            "...##.",
+            "...##.",
+            "...##.",
+            "..##..",
+            "..##..",
+            ".##...",
+            ".##...",
+            ".##...",
+            "##....",
+            "##....",
+        }},
+        {'+', 5, {
+            "..##..",
+            "..##..",
+            "######",
+            "######",
+            "..##..",
+            "..##..",
+        }},
+        {'=', 5, {
+            "#####",
+            "#####",
+            ".....",
+            "#####",
+            "#####",
+        }},
+        // 0xF9, the page marker before credit headings: a diamond on the middle of the x-height.
+        {0xF9, 3, {
+            "...##...",
+            "..####..",
+            ".######.",
+            "########",
+            "########",
+            ".######.",
+            "..####..",
+            "...##...",
+        }},
+        // 0xFC: a star.
+        {0xFC, 1, {
+            ".....#.....",
+            ".....#.....",
+            "....###....",
+            "...#####...",
+            "###########",
+            ".#########.",
+            "..#######..",
+            "...#####...",
+            "..###.###..",
+            ".##.....##.",
+            ".#.......#.",
+        }},
+    };
+    // clang-format on
+    return art;
+}
+
+// The glyph of a drawing: the ink shaded from the ramp's brightest at row shadeTop to its darkest at row
+// shadeBottom (body rows), and every empty pixel that touches the ink, also across a corner, drawn in the
+// outline colour.
+FontGlyph drawGlyph(const GlyphArt& art, int rampFirst, int rampCount, int shadeTop, int shadeBottom) {
+    int bodyWidth = 0;
+    for (const std::string& line : art.lines) bodyWidth = std::max(bodyWidth, static_cast<int>(line.size()));
     FontGlyph glyph;
-    glyph.width = mask.width + 1;
-    glyph.height = lineHeight;
+    glyph.width = bodyWidth + 2;
+    glyph.height = kGlyphHeight;
     glyph.pixels.assign(static_cast<size_t>(glyph.width) * glyph.height, 0);
-    auto inside = [&](int gx, int gy) { return mask.at(gx, gy - top); };
+    // Ink at glyph pixel (gx, gy), body row gy - 1 and column gx - 1.
+    auto ink = [&](int gx, int gy) {
+        int line = gy - 1 - art.firstRow, column = gx - 1;
+        if (line < 0 || line >= static_cast<int>(art.lines.size()) || column < 0) return false;
+        const std::string& text = art.lines[static_cast<size_t>(line)];
+        return column < static_cast<int>(text.size()) && text[static_cast<size_t>(column)] == '#';
+    };
     for (int gy = 0; gy < glyph.height; ++gy) {
         for (int gx = 0; gx < glyph.width; ++gx) {
-            float c = inside(gx, gy);
             uint8_t& pixel = glyph.pixels[static_cast<size_t>(gy) * glyph.width + gx];
-            if (c >= 0.45f) {
-                float t =
-                    clamp01(static_cast<float>(gy - shadeTop) / static_cast<float>(shadeBottom - shadeTop));
-                int level = static_cast<int>((1.0f - t) * static_cast<float>(rampCount - 1) + 0.5f);
-                pixel = static_cast<uint8_t>(rampFirst + std::clamp(level, 0, rampCount - 1));
+            if (ink(gx, gy)) {
+                int row = gy - 1;
+                int level = rampCount - 1 -
+                            (rampCount - 1) * std::clamp(row - shadeTop, 0, shadeBottom - shadeTop) /
+                                (shadeBottom - shadeTop);
+                pixel = static_cast<uint8_t>(rampFirst + level);
                 continue;
             }
-            float around = 0.0f;
+            bool touches = false;
             for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) around = std::max(around, inside(gx + dx, gy + dy));
+                for (int dx = -1; dx <= 1; ++dx) touches = touches || ink(gx + dx, gy + dy);
             }
-            if (around >= 0.3f) pixel = kOutline;
+            if (touches) pixel = kOutline;
         }
     }
     return glyph;
@@ -50,7 +706,7 @@ FontGlyph shadeGlyph(const TextMask& mask, int top, int lineHeight, int rampFirs
 
 }  // namespace
 
-void buildFont(DataSet& set, TextRenderer& text) {
+void buildFont(DataSet& set) {
     FontData& font = set.font;
     auto& pal = font.palette;
     for (int c = 0; c < 256; ++c) setColor(pal, c, {c / 4.0f, c / 4.0f, c / 4.0f});
@@ -61,34 +717,20 @@ void buildFont(DataSet& set, TextRenderer& text) {
     setSpinningPictureShades(pal);
     setRamp(pal, kMarkerFirst, kMarkerCount, {{0.0f, {0, 16, 30}}, {1.0f, {40, 63, 63}}});
     setRamp(pal, kStarFirst, kStarCount, {{0.0f, {40, 0, 30}}, {1.0f, {63, 50, 63}}});
-    // Line box: ascender to descender of the face at the chosen size, plus the outline rows.
-    int bearing = 0, advance = 0;
-    text.renderGlyph('M', kFace, kPixelSize, &bearing, &advance);
-    int ascent = bearing + 2;     // cap height and a little room for accents
-    int lineHeight = ascent + 6;  // descenders and the outline
-    // The shade spans the x-height, where lower-case captions have most of their ink.
-    text.renderGlyph('x', kFace, kPixelSize, &bearing, &advance);
-    int shadeTop = ascent - bearing + 1, shadeBottom = ascent + 1;
-    for (int code = 33; code < 127; ++code) {
-        TextMask mask = text.renderGlyph(static_cast<uint32_t>(code), kFace, kPixelSize, &bearing, &advance);
-        if (mask.width == 0) continue;
-        int top = ascent - bearing + 1;
-        // Crop anything that would leave the line box (no glyph of this face does at this size).
-        font.glyphs[static_cast<size_t>(code)] =
-            shadeGlyph(mask, top, lineHeight, kFillFirst, kFillCount, shadeTop, shadeBottom);
+    for (const GlyphArt& art : glyphArt()) {
+        FontGlyph& glyph = font.glyphs[art.code];
+        if (art.code == 0xF9) {
+            glyph = drawGlyph(art, kMarkerFirst, kMarkerCount, art.firstRow, art.firstRow + 7);
+        } else if (art.code == 0xFC) {
+            glyph = drawGlyph(art, kStarFirst, kStarCount, art.firstRow, art.firstRow + 10);
+        } else {
+            // The shade spans the x-height, where lower-case captions have most of their ink.
+            glyph = drawGlyph(art, kFillFirst, kFillCount, kXHeightTop, kBaseline);
+        }
     }
     // Space: no pixels, but a width of 3 so the centring measure (width + 2) matches its 5-column advance.
     font.glyphs[' '].width = 3;
     font.glyphs[' '].height = 0;
-    // 0xF9, the page marker before credit headings: a small diamond at the middle of the x-height.
-    TextMask diamond = text.renderGlyph(0x25C6, kFace, kPixelSize - 4, &bearing, &advance);
-    int diamondTop = (shadeTop + shadeBottom) / 2 - diamond.height / 2;
-    font.glyphs[0xF9] = shadeGlyph(diamond, diamondTop, lineHeight, kMarkerFirst, kMarkerCount, diamondTop,
-                                   diamondTop + diamond.height);
-    // 0xFC: a star.
-    TextMask star = text.renderGlyph(0x2605, kFace, kPixelSize, &bearing, &advance);
-    font.glyphs[0xFC] =
-        shadeGlyph(star, ascent - bearing + 1, lineHeight, kStarFirst, kStarCount, shadeTop - 3, shadeBottom);
 }
 
 }  // namespace gen

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/credit_captions.h"
+
 namespace gen {
 namespace {
 
@@ -211,6 +213,18 @@ IndexedImage captionFrame(const DataSet& set, const std::vector<std::pair<int, s
         drawText("to", 200, 70);
     }
     return out;
+}
+
+IndexedImage creditsFrame(const DataSet& set, int page) {
+    // Pages start at the first line and at every line that opens with the page marker; a page shows all
+    // its lines once the last has come.
+    std::vector<std::pair<int, std::string>> lines;
+    int seen = -1;
+    for (const CaptionEntry* entry = creditCaptions; entry->text != nullptr; ++entry) {
+        if (entry == creditCaptions || entry->text[0] == kPageMarker) ++seen;
+        if (seen == page && entry->text[0] != '\0') lines.emplace_back(entry->y, entry->text);
+    }
+    return captionFrame(set, lines, false);
 }
 
 }  // namespace gen

@@ -20,4 +20,8 @@ IndexedImage ballFrame(const DataSet& set, int scroll, float phaseX, float phase
 IndexedImage captionFrame(const DataSet& set, const std::vector<std::pair<int, std::string>>& centred,
                           bool greetings);
 
+// The credits' page `page` (0 for the first) as the credits effect shows it when all its lines are up,
+// from the effect's own lines.
+IndexedImage creditsFrame(const DataSet& set, int page);
+
 }  // namespace gen

@@ -11,6 +11,47 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 
+// Share of [a, b] covered by lines of half-width h (in periods) centred on every whole number.
+float lineShare(float a, float b, float h) {
+    auto integral = [h](float t) {
+        float whole = std::floor(t), f = t - whole;
+        return whole * 2.0f * h + std::min(f, h) + std::max(0.0f, f - (1.0f - h));
+    };
+    return (integral(b) - integral(a)) / (b - a);
+}
+
+// Brightness (0 to 1) of the floor's grid at pixel (fx, fy) (its centre): lines across at every unit of
+// depth and lines along every unit sideways, in perspective from the horizon row, each one pixel wide.
+// Each family is integrated exactly over the pixel's footprint on the floor (four sub-rows down the pixel
+// for the slanted lines along) and fades out where its lines come closer than about three pixels (measured
+// across them), so toward the horizon the grid thins into the ground rather than into a scatter of dots.
+float gridCoverage(float fx, float fy, float centreX, float horizon) {
+    // Large tiles (a low camera): the band shows the floor only from 7 to 48 rows under the horizon, and
+    // lines there stay far enough apart to be drawn.
+    constexpr float kTileWide = 60.0f, kTileDeep = 0.7f;
+    auto depthAt = [horizon](float y) { return 200.0f / (y - horizon + 2.0f); };
+    auto crisp = [](float share) { return smoothstep(0.2f, 0.8f, share); };
+    float along = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        float depth = depthAt(fy - 0.5f + (static_cast<float>(k) + 0.5f) / 4.0f);
+        float perPixel = depth / kTileWide;  // tiles a pixel spans sideways
+        float left = (fx - 0.5f - centreX) * perPixel, right = left + perPixel;
+        // A line along leans by `lean` pixels a row; it is one pixel wide across its own direction, so
+        // wider along the row, and its steps join up.
+        float lean = std::fabs(fx - centreX) / (fy - horizon + 2.0f);
+        float stretch = std::sqrt(1.0f + lean * lean);
+        float halfWidth = std::min(0.5f, perPixel * 0.5f * stretch);
+        float gap = 1.0f / (perPixel * stretch);  // pixels between neighbouring lines, across them
+        along += crisp(lineShare(left, right, halfWidth)) * smoothstep(1.5f, 4.0f, gap) / 4.0f;
+    }
+    // Depth falls down the screen, so the pixel's far edge is its top.
+    float far = depthAt(fy - 0.5f) * kTileDeep, close = depthAt(fy + 0.5f) * kTileDeep;
+    float perRow = far - close;
+    float across =
+        crisp(lineShare(close, far, std::min(0.5f, perRow * 0.5f))) * smoothstep(1.5f, 4.0f, 1.0f / perRow);
+    return std::max(along, across);  // where lines cross, no brighter node
+}
+
 // Block 11: a striped sun over a grid floor, composed for the three bands that are ever shown: the top of
 // the sun in rows 38 to 82, its striped lower half and the mountains in rows 84 to 131, the grid floor
 // with the sun's reflection and the group's name in rows 133 to 174.
@@ -53,18 +94,19 @@ IndexedImage bandPicture(TextRenderer& text) {
                               3.0f * tileFbm(fx, 0, 256, 16, 3, 111);
                 if (fy > ridge) paint(image, x, y, {128, 32}, 0.2f + 0.7f * (fy - ridge) / 40.0f, 1.0f);
             } else {
-                // Grid floor in perspective, with the sun mirrored in it.
-                float depth = 200.0f / (fy - kHorizon + 2.0f);
-                float gx = (fx - kSunX) * depth / 20.0f;
-                float gz = depth * 4.0f;
-                float lineX = std::fabs(gx - std::round(gx)), lineZ = std::fabs(gz - std::round(gz));
+                // Grid floor in perspective, with the sun mirrored in it: the lines are box-filtered over
+                // the pixel, so where they crowd toward the horizon they melt into an even haze instead
+                // of breaking into dots, and they fade out before they get there.
                 float near = clamp01((fy - kHorizon) / 60.0f);
-                float line =
-                    std::max(cover((lineX - 0.04f) * 20.0f, 1.5f), cover((lineZ - 0.05f) * 14.0f, 1.5f));
+                float line = gridCoverage(fx, fy, kSunX, kHorizon);
                 float reflection = std::exp(-std::pow((fx - kSunX) / 50.0f, 2.0f)) * (1.0f - near) * 0.5f;
-                float v = 0.12f + 0.2f * near + reflection +
-                          line * (0.35f + 0.5f * near) * smoothstep(0.0f, 0.25f, near);
-                image.at(x, y) = static_cast<uint8_t>(160 + ditherLevel(v, 32, x, y));
+                float base = 0.12f + 0.2f * near + reflection;
+                float strength = (0.35f + 0.5f * near) * smoothstep(0.0f, 0.25f, near);
+                // The smooth ground is dithered; the lines are added in whole levels, undithered, so a
+                // faint line stays a steady line and not a trail of dots.
+                int level =
+                    ditherLevel(base, 32, x, y) + static_cast<int>(std::lround(line * strength * 31.0f));
+                image.at(x, y) = static_cast<uint8_t>(160 + std::min(level, 31));
             }
         }
     }

@@ -2,10 +2,11 @@
 // bump height map of the ball (5) and the kaleidoscope picture (8).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/data_layout.h"
 #include "data_set.h"
-#include "text_mask.h"
+#include "sphere_rows.h"
 
 namespace gen {
 namespace {
@@ -173,65 +174,99 @@ IndexedImage plasmaTile() {
     return image;
 }
 
-// Box blur of a field (no wrap; edges clamp), radius r, applied `passes` times: smooth slopes.
-void blur(Field& field, int r, int passes) {
-    Field tmp(field.width, field.height);
-    for (int p = 0; p < passes; ++p) {
-        for (int y = 0; y < field.height; ++y) {
-            for (int x = 0; x < field.width; ++x) {
-                float sum = 0;
-                for (int k = -r; k <= r; ++k) sum += field.at(std::clamp(x + k, 0, field.width - 1), y);
-                tmp.at(x, y) = sum / static_cast<float>(2 * r + 1);
-            }
-        }
-        for (int y = 0; y < field.height; ++y) {
-            for (int x = 0; x < field.width; ++x) {
-                float sum = 0;
-                for (int k = -r; k <= r; ++k) sum += tmp.at(x, std::clamp(y + k, 0, field.height - 1));
-                field.at(x, y) = sum / static_cast<float>(2 * r + 1);
-            }
-        }
-    }
+// A point on the unit sphere from its latitude (-pi/2 at the top to pi/2) and longitude.
+struct SpherePoint {
+    float x, y, z;
+};
+
+SpherePoint spherePoint(float latitude, float longitude) {
+    return {std::cos(latitude) * std::cos(longitude), std::sin(latitude),
+            std::cos(latitude) * std::sin(longitude)};
 }
 
-// Block 5: heights for the bump-mapped ball. The effect reads the block from its first byte with rows
-// 255 bytes apart, so the heights are laid out in that reading order (texel (x, y) at byte y * 255 + x)
-// rather than as a 256-wide picture; seen as a picture the block looks sheared. Embossed lettering, rings
-// of rivets and soft noise, with slopes of a few units per texel.
-IndexedImage bumpHeights(TextRenderer& text) {
-    constexpr int kReadPitch = 255;
-    constexpr int kRows = 261;  // enough rows to cover every byte of the block
-    Field relief(kReadPitch, kRows);
-    // Lettering.
-    TextMask word = text.render("qirsa", Face::SansBold, 92);
-    int ox = (kReadPitch - word.width) / 2, oy = 130 - word.height / 2;
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kReadPitch; ++x) relief.at(x, y) = word.at(x - ox, y - oy) * 110.0f;
-    }
-    // A frame ring and rivets around it.
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kReadPitch; ++x) {
-            float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            float d = std::hypot(fx - 127.0f, fy - 132.0f);
-            float ring = cover(std::fabs(d - 112.0f) - 5.0f, 3.0f) * 70.0f;
-            float rivets = 0;
-            for (int k = 0; k < 12; ++k) {
-                float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
-                float rx = 127.0f + 112.0f * std::cos(a), ry = 132.0f + 112.0f * std::sin(a);
-                float rd = std::hypot(fx - rx, fy - ry);
-                if (rd < 10.0f) rivets = std::max(rivets, std::sqrt(100.0f - rd * rd) * 5.0f);
-            }
-            relief.at(x, y) = std::max({relief.at(x, y), ring, rivets});
+// Smooth value noise on the sphere's surface (a 3D lattice of cells `scale` across the unit ball): -1 to 1.
+float sphereNoise(const SpherePoint& p, float scale, uint32_t seed) {
+    float fx = (p.x + 2.0f) * scale, fy = (p.y + 2.0f) * scale, fz = (p.z + 2.0f) * scale;
+    int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
+    float tx = smoothstep(0.0f, 1.0f, fx - static_cast<float>(ix));
+    float ty = smoothstep(0.0f, 1.0f, fy - static_cast<float>(iy));
+    float tz = smoothstep(0.0f, 1.0f, fz - static_cast<float>(iz));
+    auto corner = [&](int dx, int dy, int dz) {
+        return hash01(static_cast<uint32_t>(ix + dx) * 73856093u ^ static_cast<uint32_t>(iy + dy) * 19349663u,
+                      static_cast<uint32_t>(iz + dz), seed) *
+                   2.0f -
+               1.0f;
+    };
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    float x00 = lerp(corner(0, 0, 0), corner(1, 0, 0), tx), x10 = lerp(corner(0, 1, 0), corner(1, 1, 0), tx);
+    float x01 = lerp(corner(0, 0, 1), corner(1, 0, 1), tx), x11 = lerp(corner(0, 1, 1), corner(1, 1, 1), tx);
+    return lerp(lerp(x00, x10, ty), lerp(x01, x11, ty), tz);
+}
+
+// A crater: centre on the sphere, angular radius in radians, depth of its bowl in height units.
+struct Crater {
+    SpherePoint centre;
+    float radius;
+    float depth;
+};
+
+// Craters of three sizes, scattered by fixed seeds; the big ones keep to the band the ball shows best.
+std::vector<Crater> moonCraters() {
+    std::vector<Crater> craters;
+    struct Size {
+        int count;
+        float minDegrees, maxDegrees, maxLatitude;
+    };
+    const Size sizes[] = {{7, 13.0f, 20.0f, 0.9f}, {16, 6.5f, 11.0f, 1.2f}, {40, 3.0f, 5.5f, 1.45f}};
+    uint32_t n = 0;
+    for (const Size& size : sizes) {
+        for (int k = 0; k < size.count; ++k, ++n) {
+            float longitude = hash01(n, 1, 57) * 2.0f * kPi;
+            float latitude = (hash01(n, 2, 57) * 2.0f - 1.0f) * size.maxLatitude;
+            float degrees = size.minDegrees + (size.maxDegrees - size.minDegrees) * hash01(n, 3, 57);
+            float radius = degrees * kPi / 180.0f;
+            // Depth grows with size so that every bowl has about the same slope at its rim.
+            craters.push_back({spherePoint(latitude, longitude), radius, 260.0f * radius});
         }
     }
-    blur(relief, 2, 2);
+    return craters;
+}
+
+// Height of the moon's surface at a point, about 128: bowls with raised rims on a softly rolling plain.
+float moonHeight(const SpherePoint& p, const std::vector<Crater>& craters) {
+    float h = 128.0f + 18.0f * sphereNoise(p, 2.0f, 52) + 6.0f * sphereNoise(p, 6.0f, 53);
+    for (const Crater& c : craters) {
+        float dot = std::clamp(p.x * c.centre.x + p.y * c.centre.y + p.z * c.centre.z, -1.0f, 1.0f);
+        float t = std::acos(dot) / c.radius;  // 0 at the centre, 1 on the rim
+        if (t > 2.0f) continue;
+        float bowl = t < 1.0f ? c.depth * (t * t - 1.0f) : 0.0f;
+        float rim = 0.45f * c.depth * std::exp(-(t - 1.0f) * (t - 1.0f) / 0.06f);
+        h += bowl + rim;
+    }
+    return h;
+}
+
+// Block 5: heights for the bump-mapped ball, a cratered moon that the ball's tables turn about its upright
+// axis. The effect reads the block from its first byte with rows 255 bytes apart and the lower neighbour
+// 256 bytes on, so byte s holds the height at longitude (s mod 255) / 255 of a turn and at the latitude of
+// texture row s / 255, taken with its fraction: along the bytes the surface runs on without a break, also
+// where a row wraps into the next. Rows 4 to 254 are the ones the tables show (top to bottom of the ball).
+IndexedImage bumpHeights() {
+    constexpr int kReadPitch = 255;
+    const float firstRow = static_cast<float>(sphereTextureRow(0));
+    const float lastRow = static_cast<float>(sphereTextureRow(kSphereLatitudes - 1));
+    std::vector<Crater> craters = moonCraters();
     IndexedImage image(kTile, kTile);
     for (size_t o = kImagePixelsOffset; o < kImagePixelsOffset + image.pixels.size(); ++o) {
-        int x = static_cast<int>(o % kReadPitch), y = static_cast<int>(o / kReadPitch);
-        float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        float noise = tileFbm(fx, fy, 256, 8, 5, 51) * 30.0f;
-        float h = 60.0f + relief.at(x, std::min(y, kRows - 1)) + noise;
-        image.pixels[o - kImagePixelsOffset] = static_cast<uint8_t>(std::clamp(static_cast<int>(h), 0, 255));
+        float row = static_cast<float>(o) / kReadPitch;
+        float longitude = static_cast<float>(o % kReadPitch) / kReadPitch * 2.0f * kPi;
+        float latitude = (std::clamp((row - firstRow) / (lastRow - firstRow), 0.0f, 1.0f) - 0.5f) * kPi;
+        // Where craters overlap, the height is pressed softly into 0..255 rather than cut flat.
+        float h =
+            128.0f +
+            120.0f * std::tanh((moonHeight(spherePoint(latitude, longitude), craters) - 128.0f) / 120.0f);
+        image.pixels[o - kImagePixelsOffset] =
+            static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(h)), 0, 255));
     }
     // Its own palette shows the heights as grey; the effect overwrites it with a grey ramp anyway.
     for (int c = 0; c < 256; ++c) setColor(image.palette, c, {c / 4.0f, c / 4.0f, c / 4.0f});
@@ -274,12 +309,12 @@ IndexedImage kaleidoscopePicture() {
 
 }  // namespace
 
-void buildTiles(DataSet& set, TextRenderer& text) {
+void buildTiles(DataSet& set) {
     set.images[0] = contourTile();
     set.images[1] = ballTile();
     set.images[2] = woodTile();
     set.images[3] = plasmaTile();
-    set.images[4] = bumpHeights(text);
+    set.images[4] = bumpHeights();
     set.images[5] = stoneTile();
     set.images[7] = kaleidoscopePicture();
 }
