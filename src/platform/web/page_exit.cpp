@@ -1,0 +1,23 @@
+// Ending the show in the page: the trace is completed and the page told; the module stays loaded, so the
+// canvas keeps the last screen.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/trace.h"
+
+namespace {
+
+EM_JS(void, pageShowEnded, (int status), { Module.onShowEnd(status); });
+
+}  // namespace
+
+void exitProgram(int status) {
+    host::traceClose();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pageShowEnded(status);
+    emscripten_force_exit(status);
+    __builtin_unreachable();
+}

@@ -1,0 +1,11 @@
+// The page's screen and keyboard: the presenter renders the emulated display at each retrace, the page
+// takes the newest picture on each animation frame and hands key presses to the keyboard buffer (the
+// functions the page calls are exported from page_screen.cpp).
+#pragma once
+
+namespace host::web {
+
+// Adds the presenter to the retrace clock (after retraceInit).
+void installPageScreen();
+
+}  // namespace host::web

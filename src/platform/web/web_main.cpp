@@ -1,0 +1,92 @@
+// The web host's entry: the page calls main with what it was asked for.
+//   check [trace] O:R...   the headless run on the virtual clock (no sound, Enter answered to every key
+//                          wait); the frame at each place goes to the page, the trace too when asked
+//   play [sound]           the show in real time in the page's canvas, with the page's sound output
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/show.h"
+#include "platform/audio_output.h"
+#include "platform/files.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "platform/retrace.h"
+#include "platform/sound_options.h"
+#include "platform/trace.h"
+#include "platform/web/check_shots.h"
+#include "platform/web/page_clock.h"
+#include "platform/web/page_screen.h"
+
+namespace {
+
+// Where the page puts the data set and where the trace is written, in the module's memory file system.
+constexpr const char* kDataDir = "/data";
+constexpr const char* kTracePath = "/trace.jsonl";
+
+// Parses "ORDER:ROW" (decimal); false when malformed.
+bool parsePlace(const std::string& text, host::SongPlace* place) {
+    char end = 0;
+    return std::sscanf(text.c_str(), "%u:%u%c", &place->order, &place->row, &end) == 2;
+}
+
+int runCheck(const std::vector<std::string>& args) {
+    bool trace = false;
+    std::vector<host::SongPlace> places;
+    for (const std::string& arg : args) {
+        host::SongPlace place;
+        if (arg == "trace") {
+            trace = true;
+        } else if (parsePlace(arg, &place)) {
+            places.push_back(place);
+        } else {
+            std::fprintf(stderr, "korvex: not a place of the song (ORDER:ROW): \"%s\"\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (trace) {
+        std::string error;
+        if (!host::traceOpen(kTracePath, &error)) {
+            std::fprintf(stderr, "korvex: %s\n", error.c_str());
+            return 1;
+        }
+        host::traceSetFrameCounter(&frameCount);
+    }
+    host::soundOptions.noSound = true;
+    host::retraceInit(host::web::checkClock());
+    // Without the trace the run can stop at the last place; the trace wants the whole run.
+    host::web::installCheckShots(places, !trace);
+    return host::runHeadless(showMain);
+}
+
+int runPlay(const std::vector<std::string>& args) {
+    // The page's start screen stands where the sound set-up menu would be: the show starts on its click.
+    host::soundOptions.skipSetupMenu = true;
+    bool sound = !args.empty() && args[0] == "sound";
+    host::soundOptions.noSound = !sound;
+    host::retraceInit(host::web::pageClock());
+    host::web::installPageScreen();
+    host::setAudioOutput(nullptr);
+    return showMain();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::setDataDirectories("", kDataDir);
+    std::string mode = args.empty() ? "" : args.front();
+    if (!args.empty()) args.erase(args.begin());
+    int status = 2;
+    if (mode == "check") {
+        status = runCheck(args);
+    } else if (mode == "play") {
+        status = runPlay(args);
+    } else {
+        std::fprintf(stderr, "korvex: the page asks for \"check\" or \"play\", not \"%s\"\n", mode.c_str());
+    }
+    exitProgram(status);
+}
