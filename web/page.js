@@ -154,9 +154,19 @@ async function runPlayer() {
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
   let showEnded = false;
-  const korvex = await loadShow({
+  let korvex = null;
+  // Shows the newest picture when there is one since the last call.
+  const present = () => {
+    const at = korvex._webTakePicture();
+    if (at === 0) return;
+    const width = korvex._webPictureWidth();
+    const height = korvex._webPictureHeight();
+    screen.show(korvex.HEAPU8.subarray(at, at + width * height * 3), width, height);
+  };
+  korvex = await loadShow({
     onShowEnd: () => {
       showEnded = true;
+      present();  // the last screen stays
       statusLine.textContent = 'the end';
     },
   });
@@ -172,13 +182,9 @@ async function runPlayer() {
     start.hidden = true;
     korvex.callMain(['play']);
     const frame = () => {
-      const at = korvex._webTakePicture();
-      if (at !== 0) {
-        const width = korvex._webPictureWidth();
-        const height = korvex._webPictureHeight();
-        screen.show(korvex.HEAPU8.subarray(at, at + width * height * 3), width, height);
-      }
-      if (!showEnded) requestAnimationFrame(frame);
+      if (showEnded) return;
+      present();
+      requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
   };

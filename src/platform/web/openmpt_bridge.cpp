@@ -24,12 +24,12 @@ EM_JS(void, openmptSetRepeatCount, (uint32_t mod, int32_t count),
 // Sets a control from its text form (libopenmpt parses it as the control's type).
 EM_JS(int, openmptCtlSet, (uint32_t mod, const char* ctl, const char* value), {
     const lib = Module.openmpt;
-    const put = (text) = > {
+    function put(text) {
         const at = lib._malloc(text.length + 1);
         for (let i = 0; i < text.length; ++i) lib.HEAPU8[at + i] = text.charCodeAt(i);
         lib.HEAPU8[at + text.length] = 0;
         return at;
-    };
+    }
     const ctlAt = put(UTF8ToString(ctl));
     const valueAt = put(UTF8ToString(value));
     const ok = lib._openmpt_module_ctl_set(mod, ctlAt, valueAt);

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/trace.h"
+#include "platform/web/page_screen.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void exitProgram(int status) {
     host::traceClose();
     std::fflush(stdout);
     std::fflush(stderr);
+    host::web::presentFinalScreen();
     pageShowEnded(status);
     emscripten_force_exit(status);
     __builtin_unreachable();

@@ -12,11 +12,17 @@ namespace {
 
 Presenter presenter([] {});  // renders each changed display; the page polls it on animation frames
 Picture shown;               // the picture the page last took
+bool installed = false;      // the presenter watches the retrace clock (play mode)
 
 }  // namespace
 
 void installPageScreen() {
     retraceAddObserver(&presenter);
+    installed = true;
+}
+
+void presentFinalScreen() {
+    if (installed) presenter.onRetrace(retraceCount());
 }
 
 }  // namespace host::web

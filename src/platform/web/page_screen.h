@@ -8,4 +8,8 @@ namespace host::web {
 // Adds the presenter to the retrace clock (after retraceInit).
 void installPageScreen();
 
+// Renders the display as it stands for the page's last picture (when the show ends between retraces, as
+// after the exit prompt's last letter). Nothing when the presenter is not installed.
+void presentFinalScreen();
+
 }  // namespace host::web
