@@ -47,7 +47,7 @@ cmake --build "$out/obj" -j2
 
 site="$out/site"
 mkdir -p "$site"
-cp web/index.html web/page.js web/page.css "$site/"
+cp web/index.html web/page.js web/page.css web/song-worklet.js "$site/"
 cp "$out/obj/korvex.js" "$out/obj/korvex.wasm" "$site/"
 cp "$out/npm/node_modules/chiptune3/libopenmpt.worklet.js" "$site/"
 cp "$out/npm/node_modules/chiptune3/LICENSE" "$site/libopenmpt.worklet.LICENSE"

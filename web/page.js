@@ -139,13 +139,83 @@ const scanCodes = {
 // Keys with a control character.
 const controlCodes = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
+// The song's output in the page: blocks from the show go to the worklet; what it has played is known from
+// its reports, carried forward on the audio clock between them.
+class SongOutput {
+  constructor(context, node) {
+    this.context = context;
+    this.node = node;
+    this.rate = context.sampleRate;
+    this.posted = 0;      // frames handed to the worklet
+    this.played = 0;      // frames played at the last report
+    this.reportTime = context.currentTime;  // the audio clock at the last report, in seconds
+    node.port.onmessage = (event) => {
+      this.played = event.data.played;
+      this.reportTime = event.data.time;
+    };
+  }
+
+  // Frames played by now (never more than were handed over).
+  playedNow() {
+    const since = Math.max(0, this.context.currentTime - this.reportTime);
+    return Math.min(this.posted, this.played + Math.floor(since * this.rate));
+  }
+
+  buffered() {
+    return this.posted - this.playedNow();
+  }
+
+  // Frames handed over and not heard yet: the worklet's queue and the output's latency.
+  queued() {
+    const latency = this.context.outputLatency || this.context.baseLatency || 0;
+    return this.buffered() + Math.round(latency * this.rate);
+  }
+
+  // Frames heard by now, for the page's tests.
+  heard() {
+    return this.posted - this.queued();
+  }
+
+  push(samples) {
+    const block = new Float32Array(samples.length);
+    for (let i = 0; i < samples.length; ++i) block[i] = samples[i] / 32768;
+    this.node.port.postMessage(block, [block.buffer]);
+    this.posted += samples.length;
+  }
+
+  stop() {
+    this.node.port.postMessage('stop');
+  }
+}
+
+// Starts the sound output at the show's mixing rate; null when the browser has none or will not start it.
+async function startSound(rate) {
+  if (typeof AudioContext !== 'function') return null;
+  try {
+    const context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+    const resumed = context.resume();
+    await context.audioWorklet.addModule('song-worklet.js');
+    const node = new AudioWorkletNode(context, 'korvex-song', { numberOfInputs: 0, outputChannelCount: [2] });
+    node.connect(context.destination);
+    await Promise.race([resumed, new Promise((r) => setTimeout(r, 1000))]);
+    if (context.state !== 'running') {
+      context.close();
+      return null;
+    }
+    return new SongOutput(context, node);
+  } catch (error) {
+    console.warn(`no sound: ${error.message ?? error}`);
+    return null;
+  }
+}
+
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else document.getElementById('stage').requestFullscreen().catch(() => {});
 }
 
 // The player: the start screen, then the show in real time.
-async function runPlayer() {
+async function runPlayer(wantTrace) {
   const screen = new SharpCanvas(document.getElementById('screen'));
   const start = document.getElementById('start');
   screen.fit();
@@ -168,6 +238,11 @@ async function runPlayer() {
       showEnded = true;
       present();  // the last screen stays
       statusLine.textContent = 'the end';
+      if (wantTrace) {
+        const trace = document.getElementById('trace');
+        trace.textContent = korvex.FS.readFile('/trace.jsonl', { encoding: 'utf8' });
+        trace.hidden = false;
+      }
     },
   });
   statusLine.textContent = '';
@@ -175,12 +250,18 @@ async function runPlayer() {
   start.focus();
   document.body.setAttribute('data-start-screen-ms', String(Math.round(performance.now())));
 
-  let playing = false;
-  const begin = () => {
+  let playing = false;  // the start screen has been answered
+  let running = false;  // the show runs and takes keys
+  const begin = async () => {
     if (playing) return;
     playing = true;
     start.hidden = true;
-    korvex.callMain(['play']);
+    // The show mixes at 44100 samples a second (its set-up menu's default).
+    korvex.pageAudio = await startSound(44100);
+    window.korvexPage = { korvex, sound: korvex.pageAudio };
+    statusLine.textContent = korvex.pageAudio ? '' : 'no sound: the song runs silently';
+    korvex.callMain(['play', ...(korvex.pageAudio ? ['sound'] : []), ...(wantTrace ? ['trace'] : [])]);
+    running = true;
     const frame = () => {
       if (showEnded) return;
       present();
@@ -196,7 +277,7 @@ async function runPlayer() {
       return;
     }
     if (event.ctrlKey || event.metaKey) return;  // the browser's own shortcuts
-    if (!playing) {
+    if (!running) {
       if (event.key.length === 1 || event.key in controlCodes) {
         event.preventDefault();
         begin();
@@ -217,7 +298,7 @@ async function runPlayer() {
 async function main() {
   try {
     if (query.has('shots')) await runCheck(query.get('shots'), query.get('trace') === '1');
-    else await runPlayer();
+    else await runPlayer(query.get('trace') === '1');
   } catch (error) {
     statusLine.textContent = `the show could not start: ${error.message ?? error}`;
     console.error(error);

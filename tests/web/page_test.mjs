@@ -5,6 +5,8 @@
 //   trace    the check mode's trace equals the native trace, line for line
 //   player   the start screen comes without a console error; keys start the show, reach it (one ends the
 //            show, the rest type the exit prompt) and the end leaves the last screen on the canvas
+//   sound    with autoplay allowed, the song's heard position advances at the audio clock's rate and the
+//            effects' entries (in the page's trace) come at the native trace's rows
 // Usage: node page_test.mjs CASE --site build-web/site --npm build-web/npm --korvex build/src/korvex
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -127,22 +129,70 @@ async function playerCase(browser, origin, errors) {
     await new Promise((r) => setTimeout(r, 200));
   }
   // A key ends the show; the exit prompt then types one letter per key; the end keeps the last screen.
-  for (let i = 0; i < 40 && (await page.$eval('#status', (s) => s.textContent)) !== 'the end'; ++i) {
-    await page.keyboard.press('x');
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'the end', { timeout: 60000 });
+  await pressUntilEnd(page);
   assert.ok((await litPixels(page)) > 0, 'the last screen is gone');
   assert.deepEqual(errors, []);
 }
 
-const cases = { check: checkCase, trace: traceCase, player: playerCase };
+// Presses keys until the show has ended (a key ends the show, the exit prompt takes one letter per key).
+async function pressUntilEnd(page) {
+  const deadline = Date.now() + 60000;
+  while ((await page.$eval('#status', (s) => s.textContent)) !== 'the end') {
+    assert.ok(Date.now() < deadline, 'the show does not end on keys');
+    await page.keyboard.press('x');
+    await new Promise((r) => setTimeout(r, 250));
+  }
+}
+
+// The effects' entries of a trace: routine, order and row.
+function entries(traceText, count) {
+  return traceText.trimEnd().split('\n').map((line) => JSON.parse(line)).filter((e) => e.event === 'enter')
+    .slice(0, count).map((e) => `${e.routine} at ${e.order}:${e.row}`);
+}
+
+async function soundCase(browser, origin, errors) {
+  const folder = runNative(['--trace', 'trace.jsonl']);
+  const native = entries(readFileSync(join(folder, 'trace.jsonl'), 'utf8'), 2);
+  rmSync(folder, { recursive: true });
+
+  const page = await openPage(browser, `${origin}/index.html?trace=1`, errors);
+  await page.waitForSelector('#start:not([hidden])', { timeout: 60000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.korvexPage !== undefined, { timeout: 30000 });
+  assert.ok(await page.evaluate(() => window.korvexPage.sound !== null), 'the sound did not start');
+  const place = () => page.evaluate(() => window.korvexPage.korvex._webSongPlace());
+  await page.waitForFunction(() => window.korvexPage.korvex._webSongPlace() >= 0, { timeout: 60000 });
+  // The heard position against the audio clock over 3 seconds.
+  const sample = () => page.evaluate(() => {
+    const { sound } = window.korvexPage;
+    return { time: sound.context.currentTime, heard: sound.heard(), rate: sound.rate };
+  });
+  const before = await sample();
+  const placeBefore = await place();
+  await new Promise((r) => setTimeout(r, 3000));
+  const after = await sample();
+  const rate = (after.heard - before.heard) / (after.time - before.time);
+  assert.ok(Math.abs(rate / before.rate - 1) < 0.03, `heard ${rate.toFixed(0)} frames a second of the audio clock`);
+  assert.ok((await place()) > placeBefore, 'the song stands still');
+
+  // Past the second effect's entry, then the end, for the trace.
+  const [order, row] = native[1].split(' at ')[1].split(':').map(Number);
+  await page.waitForFunction((p) => window.korvexPage.korvex._webSongPlace() > p, { timeout: 120000 },
+    order * 256 + row);
+  await pressUntilEnd(page);
+  const trace = await page.$eval('#trace', (t) => t.textContent);
+  assert.deepEqual(entries(trace, 2), native);
+}
+
+const cases = { check: checkCase, trace: traceCase, player: playerCase, sound: soundCase };
 if (!(testCase in cases)) {
   console.error(`unknown case "${testCase}": one of ${Object.keys(cases).join(', ')}`);
   process.exit(2);
 }
 const { server, origin } = await serveSite(site);
-const browser = await launchBrowser(puppeteer);
+// Sound starts only after a gesture unless autoplay is allowed; the sound case allows it.
+const browser = await launchBrowser(puppeteer,
+  testCase === 'sound' ? ['--autoplay-policy=no-user-gesture-required'] : []);
 const errors = [];
 let failed = false;
 try {

@@ -1,7 +1,7 @@
 // The web host's entry: the page calls main with what it was asked for.
 //   check [trace] O:R...   the headless run on the virtual clock (no sound, Enter answered to every key
 //                          wait); the frame at each place goes to the page, the trace too when asked
-//   play [sound]           the show in real time in the page's canvas, with the page's sound output
+//   play [sound] [trace]   the show in real time in the page's canvas, with the page's sound output
 #include <emscripten.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "platform/sound_options.h"
 #include "platform/trace.h"
 #include "platform/web/check_shots.h"
+#include "platform/web/page_audio.h"
 #include "platform/web/page_clock.h"
 #include "platform/web/page_screen.h"
 
@@ -31,6 +32,17 @@ constexpr const char* kTracePath = "/trace.jsonl";
 bool parsePlace(const std::string& text, host::SongPlace* place) {
     char end = 0;
     return std::sscanf(text.c_str(), "%u:%u%c", &place->order, &place->row, &end) == 2;
+}
+
+// Opens the trace that the page shows at the end; false (told) when it cannot.
+bool openTrace() {
+    std::string error;
+    if (!host::traceOpen(kTracePath, &error)) {
+        std::fprintf(stderr, "korvex: %s\n", error.c_str());
+        return false;
+    }
+    host::traceSetFrameCounter(&frameCount);
+    return true;
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -47,14 +59,7 @@ int runCheck(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    if (trace) {
-        std::string error;
-        if (!host::traceOpen(kTracePath, &error)) {
-            std::fprintf(stderr, "korvex: %s\n", error.c_str());
-            return 1;
-        }
-        host::traceSetFrameCounter(&frameCount);
-    }
+    if (trace && !openTrace()) return 1;
     host::soundOptions.noSound = true;
     host::retraceInit(host::web::checkClock());
     // Without the trace the run can stop at the last place; the trace wants the whole run.
@@ -65,11 +70,16 @@ int runCheck(const std::vector<std::string>& args) {
 int runPlay(const std::vector<std::string>& args) {
     // The page's start screen stands where the sound set-up menu would be: the show starts on its click.
     host::soundOptions.skipSetupMenu = true;
-    bool sound = !args.empty() && args[0] == "sound";
+    bool sound = false;
+    for (const std::string& arg : args) {
+        if (arg == "sound") sound = true;
+        if (arg == "trace" && !openTrace()) return 1;
+    }
+    // Without the page's sound output the song runs silently on the clock.
     host::soundOptions.noSound = !sound;
     host::retraceInit(host::web::pageClock());
     host::web::installPageScreen();
-    host::setAudioOutput(nullptr);
+    host::setAudioOutput(sound ? host::web::pageAudioOutput() : nullptr);
     return showMain();
 }
 
