@@ -3,8 +3,9 @@
 //   check    the check mode's frame hashes equal the native screenshots' at a place inside every effect;
 //            a malformed place is reported, not run
 //   trace    the check mode's trace equals the native trace, line for line
-//   player   the start screen comes without a console error; keys start the show, reach it (one ends the
-//            show, the rest type the exit prompt) and the end leaves the last screen on the canvas
+//   player   the start screen comes without a console error; full screen on the button and F11; keys start
+//            the show, reach it (one ends the show, the rest type the exit prompt) and the end leaves the
+//            last screen on the canvas
 //   sound    with autoplay allowed, the song's heard position advances at the audio clock's rate and the
 //            effects' entries (in the page's trace) come at the native trace's rows
 // Usage: node page_test.mjs CASE --site build-web/site --npm build-web/npm --korvex build/src/korvex
@@ -115,14 +116,22 @@ function litPixels(page) {
 
 async function playerCase(browser, origin, errors) {
   const page = await openPage(browser, `${origin}/index.html`, errors);
-  await page.waitForSelector('#start:not([hidden])', { timeout: 60000 });
+  await page.waitForSelector('#start', { visible: true, timeout: 60000 });
   assert.deepEqual(errors, []);
   const box = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight]);
   assert.ok(Math.abs(box[0] * 3 - box[1] * 4) <= 4, `canvas ${box} is not 4:3`);
   assert.equal(await litPixels(page), 0, 'the canvas shows something before the start');
+  // Full screen on the button and off on F11 (a host key: it does not start the show).
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullscreen(), 'stage');
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.ok(await page.$eval('#start', (b) => b.checkVisibility()), 'F11 started the show');
 
   await page.keyboard.press('Enter');  // starts the show
-  await page.waitForSelector('#start[hidden]');
+  await page.waitForSelector('#start', { hidden: true });
   const deadline = Date.now() + 30000;
   while ((await litPixels(page)) === 0) {
     assert.ok(Date.now() < deadline, 'the canvas stays black after the start');
@@ -156,7 +165,7 @@ async function soundCase(browser, origin, errors) {
   rmSync(folder, { recursive: true });
 
   const page = await openPage(browser, `${origin}/index.html?trace=1`, errors);
-  await page.waitForSelector('#start:not([hidden])', { timeout: 60000 });
+  await page.waitForSelector('#start', { visible: true, timeout: 60000 });
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.korvexPage !== undefined, { timeout: 30000 });
   assert.ok(await page.evaluate(() => window.korvexPage.sound !== null), 'the sound did not start');
