@@ -126,7 +126,7 @@ class SharpCanvas {
     enlarged.imageSmoothingEnabled = false;
     enlarged.drawImage(this.source, 0, 0, this.enlarged.width, this.enlarged.height);
     this.context.imageSmoothingEnabled = true;
-    this.context.imageSmoothingQuality = 'high';
+    this.context.imageSmoothingQuality = 'low';  // bilinear, as the window's last step
     this.context.drawImage(this.enlarged, 0, 0, this.canvas.width, this.canvas.height);
   }
 }
@@ -296,12 +296,21 @@ async function runPlayer(wantTrace) {
 }
 
 async function main() {
+  const checking = query.has('shots');
   try {
-    if (query.has('shots')) await runCheck(query.get('shots'), query.get('trace') === '1');
+    if (checking) await runCheck(query.get('shots'), query.get('trace') === '1');
     else await runPlayer(query.get('trace') === '1');
   } catch (error) {
-    statusLine.textContent = `the show could not start: ${error.message ?? error}`;
+    const message = `the show could not start: ${error.message ?? error}`;
+    statusLine.textContent = message;
     console.error(error);
+    if (checking) {
+      // The check ends here too, so that whoever waits for it learns why.
+      const shots = document.getElementById('shots');
+      shots.textContent = `${message}\n`;
+      shots.setAttribute('data-status', '1');
+      shots.setAttribute('data-done', '');
+    }
   }
 }
 

@@ -10,11 +10,16 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-// Serves the files of `root` (nothing outside it); resolves to { server, origin }.
-export function serveSite(root) {
+// Serves the files of `root` (nothing outside it) but those named in `missing`; resolves to
+// { server, origin }.
+export function serveSite(root, missing = []) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(root, path === '/' ? 'index.html' : path);
+    if (missing.some((name) => file === join(root, name))) {
+      response.writeHead(404).end();
+      return;
+    }
     if (!file.startsWith(root)) {
       response.writeHead(403).end();
       return;

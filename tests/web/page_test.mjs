@@ -1,7 +1,7 @@
 // Browser tests of the web build: the page in headless Chromium against the native program's headless
 // run. One behaviour per run, named by the first argument:
 //   check    the check mode's frame hashes equal the native screenshots' at a place inside every effect;
-//            a malformed place is reported, not run
+//            a malformed place is reported, not run; a site without its song ends the check with the reason
 //   trace    the check mode's trace equals the native trace, line for line
 //   player   the start screen comes without a console error; full screen on the button and F11; keys start
 //            the show, reach it (one ends the show, the rest type the exit prompt) and the end leaves the
@@ -88,6 +88,15 @@ async function checkCase(browser, origin, errors) {
     assert.equal(rejected.status, '2', bad);
     assert.equal(rejected.shots, `not a place of the song (ORDER:ROW): ${bad}\n`);
   }
+
+  // A site without its song: the check ends and says why.
+  const songless = await serveSite(site, ['korvex4.xm']);
+  const pageErrors = [];
+  const failed = await runCheckPage(browser, songless.origin, 'shots=1:0', pageErrors);
+  songless.server.close();
+  assert.equal(failed.status, '1');
+  assert.match(failed.shots, /could not start: cannot load korvex4\.xm: HTTP 404/);
+  assert.ok(pageErrors.length > 0, 'the missing song made no console error');
 }
 
 async function traceCase(browser, origin, errors) {
