@@ -50,6 +50,8 @@ async function runCheck(spec, wantTrace) {
     finish(`not a place of the song (ORDER:ROW): ${bad}\n`, 2);
     return;
   }
+  // Browsers offer SHA-256 only to pages from localhost or https.
+  if (!globalThis.crypto?.subtle) throw new Error('the check mode needs the page from localhost or https');
   statusLine.textContent = 'checking…';
   const hashes = places.map(() => null);
   const digests = [];

@@ -4,8 +4,10 @@
 //   play [sound] [trace]   the show in real time in the page's canvas, with the page's sound output
 #include <emscripten.h>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -28,10 +30,17 @@ namespace {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kTracePath = "/trace.jsonl";
 
+// Parses a decimal number that is the whole of `text`.
+bool parseNumber(std::string_view text, uint32_t* value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
 // Parses "ORDER:ROW" (decimal); false when malformed.
-bool parsePlace(const std::string& text, host::SongPlace* place) {
-    char end = 0;
-    return std::sscanf(text.c_str(), "%u:%u%c", &place->order, &place->row, &end) == 2;
+bool parsePlace(std::string_view text, host::SongPlace* place) {
+    size_t colon = text.find(':');
+    return colon != std::string_view::npos && parseNumber(text.substr(0, colon), &place->order) &&
+           parseNumber(text.substr(colon + 1), &place->row);
 }
 
 // Opens the trace that the page shows at the end; false (told) when it cannot.
