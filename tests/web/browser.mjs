@@ -57,9 +57,11 @@ export async function launchBrowser(puppeteer, extraArgs = []) {
   return browser;
 }
 
-// Opens `url` in a new page, collecting console errors and uncaught exceptions into `errors`.
-export async function openPage(browser, url, errors) {
+// Opens `url` in a new page, collecting console errors and uncaught exceptions into `errors`; `before`,
+// when given, runs in the page before its own scripts.
+export async function openPage(browser, url, errors, before = null) {
   const page = await browser.newPage();
+  if (before !== null) await page.evaluateOnNewDocument(before);
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(`console: ${message.text()}`);
   });

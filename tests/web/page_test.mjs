@@ -4,8 +4,8 @@
 //            a malformed place is reported, not run; a site without its song ends the check with the reason
 //   trace    the check mode's trace equals the native trace, line for line
 //   player   the start screen comes without a console error; full screen on the button and F11; keys start
-//            the show, reach it (one ends the show, the rest type the exit prompt) and the end leaves the
-//            last screen on the canvas
+//            the show; without Web Audio the song runs silently; keys reach the show (one ends it, the
+//            rest type the exit prompt) and the end leaves the last screen on the canvas
 //   sound    with autoplay allowed, the song's heard position advances at the audio clock's rate and the
 //            effects' entries (in the page's trace) come at the native trace's rows
 // Usage: node page_test.mjs CASE --site build-web/site --npm build-web/npm --korvex build/src/korvex
@@ -124,7 +124,9 @@ function litPixels(page) {
 }
 
 async function playerCase(browser, origin, errors) {
-  const page = await openPage(browser, `${origin}/index.html`, errors);
+  // A browser without Web Audio: the song must still run, silently.
+  const page = await openPage(browser, `${origin}/index.html`, errors,
+    () => { delete window.AudioContext; });
   await page.waitForSelector('#start', { visible: true, timeout: 60000 });
   assert.deepEqual(errors, []);
   const box = await page.$eval('#screen', (c) => [c.clientWidth, c.clientHeight]);
@@ -146,6 +148,12 @@ async function playerCase(browser, origin, errors) {
     assert.ok(Date.now() < deadline, 'the canvas stays black after the start');
     await new Promise((r) => setTimeout(r, 200));
   }
+  assert.equal(await page.$eval('#status', (s) => s.textContent), 'no sound: the song runs silently');
+  const place = () => page.evaluate(() => window.korvexPage.korvex._webSongPlace());
+  await page.waitForFunction(() => window.korvexPage.korvex._webSongPlace() >= 0, { timeout: 60000 });
+  const placeBefore = await place();
+  await new Promise((r) => setTimeout(r, 2000));
+  assert.ok((await place()) > placeBefore, 'the silent song stands still');
   // A key ends the show; the exit prompt then types one letter per key; the end keeps the last screen.
   await pressUntilEnd(page);
   assert.ok((await litPixels(page)) > 0, 'the last screen is gone');
