@@ -34,7 +34,7 @@ function hex(buffer) {
 
 // The check mode: the headless run on the virtual clock; one line per place, "O:R" and the SHA-256 of
 // the frame's RGB bytes, into #shots, the trace into #trace; then #shots gets data-done.
-async function runCheck(spec, wantTrace) {
+async function runCheck(placeList, wantTrace) {
   const shots = document.getElementById('shots');
   const trace = document.getElementById('trace');
   const finish = (text, status) => {
@@ -44,7 +44,7 @@ async function runCheck(spec, wantTrace) {
     shots.setAttribute('data-done', '');
     statusLine.textContent = status === 0 ? 'check done' : `check failed (status ${status})`;
   };
-  const places = spec.split(',').filter((p) => p !== '');
+  const places = placeList.split(',').filter((p) => p !== '');
   const bad = places.find((p) => !/^\d+:\d+$/.test(p));
   if (bad !== undefined) {
     finish(`not a place of the song (ORDER:ROW): ${bad}\n`, 2);
