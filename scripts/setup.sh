@@ -7,6 +7,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth xmp libxmp-dev openmpt123 clang-format
     ffmpeg
+    emscripten node-acorn nodejs chromium
 )
 missing=()
 for p in "${packages[@]}"; do
