@@ -41,9 +41,8 @@ const effectPlaces = ['2:10', '5:40', '7:32', '10:40', '14:40', '17:40', '20:40'
   '35:40', '39:30', '41:8'];
 // Frame sizes of the emulated modes: 320x200, the planar 256x480, text mode 640x400.
 const nativeSizes = ['320x200', '256x480', '640x400'];
-// Options that make the native screenshot hold the frame at the mode's own size. Empty while that is the
-// default; add '--screenshot-size', 'native' once the program writes 4:3 screenshots by default.
-const nativeShotOptions = [];
+// Options that make the native screenshot hold the frame at the mode's own size (the default is 4:3).
+const nativeShotOptions = ['--screenshot-size', 'native'];
 
 // Runs the native program headless in a fresh folder with `args`; returns the folder.
 function runNative(args) {

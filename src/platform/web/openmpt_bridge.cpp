@@ -62,6 +62,11 @@ EM_JS(int32_t, openmptCurrentPattern, (uint32_t mod),
 EM_JS(int32_t, openmptCurrentRow, (uint32_t mod),
       { return Module.openmpt._openmpt_module_get_current_row(mod); });
 
+EM_JS(double, openmptDurationSeconds, (uint32_t mod),
+      { return Module.openmpt._openmpt_module_get_duration_seconds(mod); });
+EM_JS(int32_t, openmptNumOrders, (uint32_t mod),
+      { return Module.openmpt._openmpt_module_get_num_orders(mod); });
+
 }  // namespace
 
 namespace openmpt {
@@ -101,6 +106,14 @@ std::int32_t module::get_current_pattern() const {
 
 std::int32_t module::get_current_row() const {
     return openmptCurrentRow(handle_);
+}
+
+double module::get_duration_seconds() const {
+    return openmptDurationSeconds(handle_);
+}
+
+std::int32_t module::get_num_orders() const {
+    return openmptNumOrders(handle_);
 }
 
 }  // namespace openmpt

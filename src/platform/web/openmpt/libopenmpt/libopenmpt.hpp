@@ -36,6 +36,10 @@ class module {
     std::int32_t get_current_order() const;
     std::int32_t get_current_pattern() const;
     std::int32_t get_current_row() const;
+    // Length of the song in seconds, once through the order list.
+    double get_duration_seconds() const;
+    // Number of positions in the order list.
+    std::int32_t get_num_orders() const;
 
   private:
     std::uint32_t handle_ = 0;
