@@ -1,16 +1,33 @@
 // Ending the process from any point of the show.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/capture/capture.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 
 void exitProgram(int status) {
     // Captures are completed (or, after a failure, removed) before anything else ends.
     status = host::finishCaptures(status);
-    host::traceClose();
-    std::fflush(stdout);
+    std::string error;
+    if (!host::traceClose(&error)) {
+        std::fprintf(stderr, "korvex: %s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    // Text that did not reach standard output is an error too (a full disk); a reader that went away ends
+    // the run as SIGPIPE would.
+    int failure = host::consoleFlush();
+    if (failure == EPIPE) {
+        if (status == 0) status = 128 + SIGPIPE;
+    } else if (failure != 0) {
+        std::fprintf(stderr, "korvex: cannot write to standard output: %s\n", std::strerror(failure));
+        if (status == 0) status = 1;
+    }
     std::fflush(stderr);
     std::_Exit(status);
 }

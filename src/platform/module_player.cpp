@@ -10,25 +10,38 @@
 namespace host {
 namespace {
 
-// libopenmpt writes its loader's warnings to a log stream; the show has no use for them.
-class NullBuffer final : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-};
+// libopenmpt writes its loader's messages to a log stream, a line each; the first warning is kept.
+class WarningBuffer final : public std::streambuf {
+  public:
+    const std::string& first() const { return first_; }
 
-std::ostream& nullLog() {
-    static NullBuffer buffer;
-    static std::ostream stream(&buffer);
-    return stream;
-}
+  protected:
+    int overflow(int c) override {
+        if (c == '\n') {
+            // Warnings are the lines libopenmpt marks as such; its notes on the format are not told.
+            if (first_.empty() && line_.rfind("warning: ", 0) == 0) first_ = line_.substr(9);
+            line_.clear();
+        } else if (c != traits_type::eof() && line_.size() < 200) {
+            line_ += static_cast<char>(c);
+        }
+        return c;
+    }
+
+  private:
+    std::string line_;
+    std::string first_;
+};
 
 }  // namespace
 
-std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& bytes, LoadError* error) {
+std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& bytes, LoadError* error,
+                                                 std::string* warning) {
     *error = LoadError::None;
     std::unique_ptr<ModulePlayer> player(new ModulePlayer);
+    WarningBuffer warnings;
+    std::ostream log(&warnings);
     try {
-        player->module_ = std::make_unique<openmpt::module>(bytes, nullLog());
+        player->module_ = std::make_unique<openmpt::module>(bytes, log);
     } catch (const std::bad_alloc&) {
         *error = LoadError::OutOfMemory;
         return nullptr;
@@ -40,6 +53,8 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
     player->module_->set_repeat_count(-1);
     // No dither: the same song renders to the same samples every time (headless runs, captures).
     player->module_->ctl_set_integer("dither", 0);
+    player->duration_ = player->module_->get_duration_seconds();
+    if (warning != nullptr) *warning = warnings.first();
     return player;
 }
 
@@ -99,6 +114,14 @@ PlayPlace ModulePlayer::placeAt(uint64_t frame) const {
 
 PlayPlace ModulePlayer::placeNow() const {
     return stamps_[head_].place;
+}
+
+double ModulePlayer::durationSeconds() const {
+    return duration_;
+}
+
+uint32_t ModulePlayer::orderCount() const {
+    return static_cast<uint32_t>(std::max(0, module_->get_num_orders()));
 }
 
 }  // namespace host

@@ -34,8 +34,10 @@ class ModulePlayer {
     // Why a load failed.
     enum class LoadError { None, Invalid, OutOfMemory };
 
-    // Loads a module from the bytes of its file; null with *error set when libopenmpt refuses them.
-    static std::unique_ptr<ModulePlayer> load(const std::vector<uint8_t>& bytes, LoadError* error);
+    // Loads a module from the bytes of its file; null with *error set when libopenmpt refuses them. The
+    // loader's first warning (a truncated file plays with parts missing), if any, goes to *warning.
+    static std::unique_ptr<ModulePlayer> load(const std::vector<uint8_t>& bytes, LoadError* error,
+                                              std::string* warning = nullptr);
     ~ModulePlayer();
 
     // Rewinds to order `startOrder` (0: the song's beginning), row 0 and starts counting frames from 0 at
@@ -52,6 +54,10 @@ class ModulePlayer {
     PlayPlace placeAt(uint64_t frame) const;
     // The place after the last rendered block.
     PlayPlace placeNow() const;
+    // One pass of the song from its start to where it loops, in seconds.
+    double durationSeconds() const;
+    // Order positions in the song.
+    uint32_t orderCount() const;
 
   private:
     ModulePlayer() = default;
@@ -67,6 +73,7 @@ class ModulePlayer {
     static constexpr size_t kStamps = 4096;
 
     std::unique_ptr<openmpt::module> module_;
+    double duration_ = 0;  // seconds of one pass, from libopenmpt at load
     uint32_t rate_ = 44100;
     bool eightBit_ = false;
     uint64_t rendered_ = 0;

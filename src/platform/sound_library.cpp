@@ -2,10 +2,15 @@
 // renders the song and the play information is the block in the loudspeaker now; without one (headless,
 // "No sound", or a device that would not open) the song is rendered silently in step with the retrace clock.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <new>
+#include <string>
 
 #include "platform/audio_output.h"
+#include "platform/files.h"
 #include "platform/module_player.h"
 #include "platform/music.h"
 #include "platform/platform.h"
@@ -100,17 +105,35 @@ void atStartThenInRetrace() {
     if (inRetraceCallback != nullptr) inRetraceCallback();
 }
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readFile(const char* fileName, std::vector<uint8_t>* bytes) {
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return false;
+// The largest song file loaded: far more than any module holds, far less than would exhaust memory.
+constexpr size_t kMaxSongBytes = size_t{64} << 20;
+
+// Reads a whole song file; an error code of the library when it is not a regular file, cannot be read or
+// is too large (then one line says which and why).
+int readSongFile(const char* fileName, std::vector<uint8_t>* bytes) {
+    std::string reason;
+    std::FILE* file = host::openRegularFile(fileName, &reason);
+    if (file == nullptr) {
+        // A file that is not there is told by the library's own line alone.
+        if (reason != std::strerror(ENOENT))
+            std::fprintf(stderr, "korvex: cannot read the song \"%s\": %s\n", fileName, reason.c_str());
+        return kMusicErrorOpenFile;
+    }
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (bytes->size() + n > kMaxSongBytes) {
+            std::fprintf(stderr,
+                         "korvex: the song \"%s\" is larger than %zu MB, more than any module holds\n",
+                         fileName, kMaxSongBytes >> 20);
+            std::fclose(file);
+            return kMusicErrorOutOfMemory;
+        }
         bytes->insert(bytes->end(), buffer, buffer + n);
+    }
     bool ok = !std::ferror(file);
     std::fclose(file);
-    return ok;
+    return ok ? kMusicOk : kMusicErrorOpenFile;
 }
 
 }  // namespace
@@ -167,15 +190,25 @@ int musicInit() {
 
 int musicLoadSong(const char* fileName, int, SongModule** song) {
     if (!initialised) return kMusicErrorNotInitialised;
-    std::vector<uint8_t> bytes;
-    if (fileName == nullptr || !readFile(fileName, &bytes)) return kMusicErrorOpenFile;
-    host::ModulePlayer::LoadError error;
-    std::unique_ptr<host::ModulePlayer> player = host::ModulePlayer::load(bytes, &error);
-    if (player == nullptr) {
-        return error == host::ModulePlayer::LoadError::OutOfMemory ? kMusicErrorOutOfMemory
-                                                                   : kMusicErrorInvalidModule;
+    if (fileName == nullptr) return kMusicErrorOpenFile;
+    // No allocation failure escapes: a song too large for memory is the library's own error.
+    try {
+        std::vector<uint8_t> bytes;
+        if (int read = readSongFile(fileName, &bytes); read != kMusicOk) return read;
+        host::ModulePlayer::LoadError error;
+        std::string warning;
+        std::unique_ptr<host::ModulePlayer> player = host::ModulePlayer::load(bytes, &error, &warning);
+        if (player == nullptr) {
+            return error == host::ModulePlayer::LoadError::OutOfMemory ? kMusicErrorOutOfMemory
+                                                                       : kMusicErrorInvalidModule;
+        }
+        if (!warning.empty())
+            std::fprintf(stderr, "korvex: the song \"%s\" plays with a fault: %s\n", fileName,
+                         warning.c_str());
+        *song = new SongModule{std::move(player)};
+    } catch (const std::bad_alloc&) {
+        return kMusicErrorOutOfMemory;
     }
-    *song = new SongModule{std::move(player)};
     return kMusicOk;
 }
 
@@ -275,6 +308,15 @@ void musicError(int code) {
 }
 
 namespace host {
+
+bool songLength(SongLength* length) {
+    std::lock_guard lock(soundMutex);
+    if (playingSong == nullptr) return false;
+    const ModulePlayer& player = *playingSong->player;
+    length->dots = static_cast<uint64_t>(player.durationSeconds() * static_cast<double>(kDotClockHz));
+    length->orders = player.orderCount();
+    return true;
+}
 
 bool songPlaceHeard(uint32_t* order, uint32_t* row) {
     std::lock_guard lock(soundMutex);

@@ -1,5 +1,6 @@
 // The headless host: the show on a virtual retrace clock, no window and no sound device. Console output
-// also goes to standard output; a readKey with no scripted key waits one retrace and answers Enter.
+// also goes to standard output; a readKey with no scripted key waits one retrace and answers Enter. A run
+// whose song goes round without the show moving on ends with status 1 (see stall_watch.h).
 #pragma once
 
 #include <functional>
