@@ -2,6 +2,7 @@
 #include "platform/capture/ffmpeg_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -82,15 +83,22 @@ bool FfmpegProcess::start(const std::vector<std::string>& arguments, bool withIn
     }
     pid_ = pid;
     input_ = withInput ? pipeEnds[1] : -1;
+    if (withInput) ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
 bool FfmpegProcess::write(const void* bytes, size_t size) {
     const char* p = static_cast<const char*>(bytes);
     while (size > 0) {
+        // The pipe does not block: a stalled ffmpeg is waited for in short steps, so that a signal that
+        // ends the run is seen even when it came just before a write.
+        if (pendingInterrupt() != 0) return false;
         ssize_t n = ::write(input_, p, size);
-        // A signal that ends the run stops a write that a stalled ffmpeg does not take.
-        if (n < 0 && errno == EINTR && pendingInterrupt() == 0) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd ready{input_, POLLOUT, 0};
+            ::poll(&ready, 1, 100);
+            continue;
+        }
         if (n <= 0) return false;
         p += n;
         size -= static_cast<size_t>(n);
