@@ -10,26 +10,10 @@
 namespace host {
 namespace {
 
-// libopenmpt writes its loader's messages to a log stream, a line each; the first warning is kept.
-class WarningBuffer final : public std::streambuf {
-  public:
-    const std::string& first() const { return first_; }
-
+// libopenmpt writes its loader's messages to a log stream; its warnings are read from its metadata instead.
+class NullBuffer final : public std::streambuf {
   protected:
-    int overflow(int c) override {
-        if (c == '\n') {
-            // Warnings are the lines libopenmpt marks as such; its notes on the format are not told.
-            if (first_.empty() && line_.rfind("warning: ", 0) == 0) first_ = line_.substr(9);
-            line_.clear();
-        } else if (c != traits_type::eof() && line_.size() < 200) {
-            line_ += static_cast<char>(c);
-        }
-        return c;
-    }
-
-  private:
-    std::string line_;
-    std::string first_;
+    int overflow(int c) override { return c; }
 };
 
 }  // namespace
@@ -38,8 +22,8 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
                                                  std::string* warning) {
     *error = LoadError::None;
     std::unique_ptr<ModulePlayer> player(new ModulePlayer);
-    WarningBuffer warnings;
-    std::ostream log(&warnings);
+    NullBuffer discarded;
+    std::ostream log(&discarded);
     try {
         player->module_ = std::make_unique<openmpt::module>(bytes, log);
     } catch (const std::bad_alloc&) {
@@ -54,7 +38,11 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
     // No dither: the same song renders to the same samples every time (headless runs, captures).
     player->module_->ctl_set_integer("dither", 0);
     player->duration_ = player->module_->get_duration_seconds();
-    if (warning != nullptr) *warning = warnings.first();
+    if (warning != nullptr) {
+        // One line: the first of the loader's warnings.
+        std::string all = player->module_->get_metadata("warnings");
+        *warning = all.substr(0, all.find('\n'));
+    }
     return player;
 }
 
