@@ -38,6 +38,9 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
     // No dither: the same song renders to the same samples every time (headless runs, captures).
     player->module_->ctl_set_integer("dither", 0);
     player->duration_ = player->module_->get_duration_seconds();
+    player->heardInterpolation_ =
+        player->module_->get_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH);
+    player->heardRamping_ = player->module_->get_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH);
     if (warning != nullptr) {
         // One line: the first of the loader's warnings.
         std::string all = player->module_->get_metadata("warnings");
@@ -75,6 +78,14 @@ void ModulePlayer::render(int16_t* out, int frames, const AudioTap& tap) {
         out += n;
         frames -= n;
     }
+}
+
+void ModulePlayer::setHeard(bool heard) {
+    if (heard == heard_) return;
+    heard_ = heard;
+    module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
+                              heard ? heardInterpolation_ : 1);
+    module_->set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, heard ? heardRamping_ : 0);
 }
 
 PlayPlace ModulePlayer::currentPlace() const {

@@ -47,6 +47,10 @@ class ModulePlayer {
     // Renders the next `frames` frames into `out` in blocks of at most kBlockFrames, stamping each block
     // and handing it to `tap` when there is one.
     void render(int16_t* out, int frames, const AudioTap& tap);
+    // Whether anyone hears what is rendered. Unheard (a silent run without a capture), the mixing is the
+    // cheapest libopenmpt has: no interpolation, no volume ramps. The song's timing, and so every place it
+    // reports, is the same either way; only the samples differ.
+    void setHeard(bool heard);
     // Frames rendered since start().
     uint64_t framesRendered() const { return rendered_; }
     // The place of the song once `frame` frames have been rendered: the stamp of the last block that ended
@@ -73,7 +77,10 @@ class ModulePlayer {
     static constexpr size_t kStamps = 4096;
 
     std::unique_ptr<openmpt::module> module_;
-    double duration_ = 0;  // seconds of one pass, from libopenmpt at load
+    double duration_ = 0;             // seconds of one pass, from libopenmpt at load
+    bool heard_ = true;               // the mixing is libopenmpt's default (see setHeard)
+    int32_t heardInterpolation_ = 0;  // libopenmpt's default render parameters, read at load
+    int32_t heardRamping_ = 0;
     uint32_t rate_ = 44100;
     bool eightBit_ = false;
     uint64_t rendered_ = 0;

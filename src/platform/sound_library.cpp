@@ -54,6 +54,8 @@ void catchUpLocked() {
     uint64_t target =
         static_cast<uint64_t>(static_cast<unsigned __int128>(elapsed) * playRate / host::kDotClockHz);
     host::ModulePlayer& player = *playingSong->player;
+    // Without a capture no one hears the silent song: only its places count.
+    player.setHeard(static_cast<bool>(audioTap));
     int16_t block[host::kBlockFrames];
     while (player.framesRendered() < target) {
         int n = static_cast<int>(std::min<uint64_t>(target - player.framesRendered(), host::kBlockFrames));
