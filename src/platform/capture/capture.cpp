@@ -90,7 +90,10 @@ class Render final : public RetraceObserver {
         videoPart_ = base + ".video.part";
         audioFile_ = base + ".audio.wav";
         logFile_ = base + ".log.part";
-        if (!audio_.open(audioFile_, songRate(), error)) return false;
+        if (!audio_.open(audioFile_, songRate(), error)) {
+            removeTemporaries();
+            return false;
+        }
         std::vector<std::string> arguments = {
             kFfmpegProgram,
             "-nostdin",
