@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -25,7 +26,7 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
     NullBuffer discarded;
     std::ostream log(&discarded);
     try {
-        player->module_ = std::make_unique<openmpt::module>(bytes, log);
+        player->module_ = std::make_unique<openmpt::module_ext>(bytes, log);
     } catch (const std::bad_alloc&) {
         *error = LoadError::OutOfMemory;
         return nullptr;
@@ -86,6 +87,13 @@ void ModulePlayer::setHeard(bool heard) {
     module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
                               heard ? heardInterpolation_ : 1);
     module_->set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, heard ? heardRamping_ : 0);
+    // Muted channels are still played (their notes, effects and timing) but not mixed.
+    auto* interactive = static_cast<openmpt::ext::interactive*>(
+        static_cast<openmpt::module_ext&>(*module_).get_interface(openmpt::ext::interactive_id));
+    if (interactive != nullptr) {
+        for (int32_t c = 0; c < module_->get_num_channels(); ++c)
+            interactive->set_channel_mute_status(c, !heard);
+    }
 }
 
 PlayPlace ModulePlayer::currentPlace() const {

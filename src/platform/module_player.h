@@ -47,9 +47,9 @@ class ModulePlayer {
     // Renders the next `frames` frames into `out` in blocks of at most kBlockFrames, stamping each block
     // and handing it to `tap` when there is one.
     void render(int16_t* out, int frames, const AudioTap& tap);
-    // Whether anyone hears what is rendered. Unheard (a silent run without a capture), the mixing is the
-    // cheapest libopenmpt has: no interpolation, no volume ramps. The song's timing, and so every place it
-    // reports, is the same either way; only the samples differ.
+    // Whether anyone hears what is rendered. Unheard (a silent run without a capture), every channel is
+    // muted and the mixing is the cheapest libopenmpt has (no interpolation, no volume ramps). The song's
+    // timing, and so every place it reports, is the same either way; only the samples differ.
     void setHeard(bool heard);
     // Frames rendered since start().
     uint64_t framesRendered() const { return rendered_; }
