@@ -12,6 +12,10 @@
 #include "platform/trace.h"
 
 void exitProgram(int status) {
+    // Text that did not reach standard output is an error (a full disk); a reader that went away ends the
+    // run as SIGPIPE would, so the captures are then removed like those of any interrupted run.
+    int failure = host::consoleFlush();
+    if (failure == EPIPE && status == 0) status = 128 + SIGPIPE;
     // Captures are completed (or, after a failure, removed) before anything else ends.
     status = host::finishCaptures(status);
     std::string error;
@@ -19,12 +23,7 @@ void exitProgram(int status) {
         std::fprintf(stderr, "korvex: %s\n", error.c_str());
         if (status == 0) status = 1;
     }
-    // Text that did not reach standard output is an error too (a full disk); a reader that went away ends
-    // the run as SIGPIPE would.
-    int failure = host::consoleFlush();
-    if (failure == EPIPE) {
-        if (status == 0) status = 128 + SIGPIPE;
-    } else if (failure != 0) {
+    if (failure != 0 && failure != EPIPE) {
         std::fprintf(stderr, "korvex: cannot write to standard output: %s\n", std::strerror(failure));
         if (status == 0) status = 1;
     }

@@ -15,7 +15,7 @@ extern char** environ;
 namespace hardening {
 
 ProgramRun::ProgramRun(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, int standardOutput)
     : dir_(dir) {
     std::vector<std::string> argStrings = {KORVEX_PROGRAM};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -38,7 +38,8 @@ ProgramRun::ProgramRun(const std::filesystem::path& dir, const std::vector<std::
     std::string cwd = dir.string();
     pid_ = ::fork();
     if (pid_ == 0) {
-        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o =
+            standardOutput >= 0 ? standardOutput : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());

@@ -12,12 +12,13 @@
 
 namespace hardening {
 
-// korvex started in `dir` with `args`, its standard output and error in dir/stdout.txt and dir/stderr.txt,
-// with `environment` ("NAME=value") added to the test's own.
+// korvex started in `dir` with `args`, its standard output and error in dir/stdout.txt and dir/stderr.txt
+// (or its standard output on descriptor `standardOutput` when that is not -1), with `environment`
+// ("NAME=value") added to the test's own.
 class ProgramRun {
   public:
     ProgramRun(const std::filesystem::path& dir, const std::vector<std::string>& args,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, int standardOutput = -1);
     // Kills a run still going (a failed test).
     ~ProgramRun();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -104,11 +105,14 @@ TEST(Signals, EndAHeadlessRunWithTheSignalsStatusAndNoPartialFile) {
 TEST(Signals, AReaderOfStandardOutputThatGoesAwayEndsTheRunAsSigpipe) {
     auto dir = testfiles::freshDirectory();
     writeSlowShowFiles(dir);
-    auto run = testfiles::runInDirectory(
-        dir, "('" KORVEX_PROGRAM
-             "' --headless --wav song.wav --trace trace.jsonl; echo $? >status.txt) "
-             "| head -c 1 >/dev/null");
-    EXPECT_EQ(testfiles::readWholeFile(dir / "status.txt"), "141\n") << run.err;
+    // Standard output is a pipe whose reader has gone (as after "| head -1"): the first line fails.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    ProgramRun run(dir, {"--headless", "--wav", "song.wav", "--trace", "trace.jsonl"}, {}, ends[1]);
+    ::close(ends[1]);
+    EXPECT_EQ(run.wait(60s), 141) << run.err();
+    EXPECT_EQ(run.err(), "");  // a reader that stops reading is no error
     EXPECT_TRUE(hardening::filesNamed(dir, "song.wav").empty());
     expectWholeTraceEndingWith(dir / "trace.jsonl", 141);
 }
