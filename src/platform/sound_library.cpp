@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -114,7 +115,10 @@ constexpr size_t kMaxSongBytes = size_t{64} << 20;
 // is too large (then one line says which and why).
 int readSongFile(const char* fileName, std::vector<uint8_t>* bytes) {
     std::string reason;
-    std::FILE* file = host::openRegularFile(fileName, &reason);
+    // Closed on every way out, an allocation failure too.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(host::openRegularFile(fileName, &reason),
+                                                          std::fclose);
+    std::FILE* file = owned.get();
     if (file == nullptr) {
         // A file that is not there is told by the library's own line alone.
         if (reason != std::strerror(ENOENT))
@@ -128,13 +132,11 @@ int readSongFile(const char* fileName, std::vector<uint8_t>* bytes) {
             std::fprintf(stderr,
                          "korvex: the song \"%s\" is larger than %zu MB, more than any module holds\n",
                          fileName, kMaxSongBytes >> 20);
-            std::fclose(file);
             return kMusicErrorOutOfMemory;
         }
         bytes->insert(bytes->end(), buffer, buffer + n);
     }
     bool ok = !std::ferror(file);
-    std::fclose(file);
     return ok ? kMusicOk : kMusicErrorOpenFile;
 }
 
