@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,38 +23,49 @@ namespace {
 using namespace std::chrono_literals;
 using hardening::ProgramRun;
 
-// A virtual X server of the test's own.
+// A virtual X server of the test's own, on a display number that it chooses itself (so that it never meets
+// another server on the machine).
 class VirtualServer {
   public:
     VirtualServer() {
-        number_ = 70 + static_cast<int>(::getpid() % 200);
-        display_ = ":" + std::to_string(number_);
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        std::filesystem::remove(socket);
+        int ends[2];
+        if (::pipe(ends) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::close(ends[0]);
             std::freopen("/dev/null", "w", stderr);
-            ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                     nullptr);
+            std::string fd = std::to_string(ends[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+                     "tcp", nullptr);
             ::_exit(127);
         }
-        ready_ = hardening::waitFor([&] { return std::filesystem::exists(socket); }, 10s);
+        ::close(ends[1]);
+        // The server writes its display number once it is ready for clients.
+        std::string number;
+        pollfd readable{ends[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&readable, 1, 10000) == 1 && ::read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(ends[0]);
+        if (!number.empty() && c == '\n') display_ = ":" + number;
     }
     ~VirtualServer() { kill(); }
-    bool ready() const { return ready_; }
+    bool ready() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
     void kill() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        // A killed server leaves its lock and socket behind: they were this server's, so they go too.
+        if (!display_.empty()) {
+            std::filesystem::remove("/tmp/.X" + display_.substr(1) + "-lock");
+            std::filesystem::remove("/tmp/.X11-unix/X" + display_.substr(1));
+        }
     }
 
   private:
-    int number_ = 0;
-    std::string display_;
+    std::string display_;  // ":N", empty until the server is ready
     pid_t pid_ = -1;
-    bool ready_ = false;
 };
 
 // The program's top-level window on `display`, or 0.
