@@ -11,6 +11,7 @@
 #include "platform/capture/capture.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/interrupts.h"
 #include "platform/platform.h"
 #include "platform/retrace.h"
 #include "platform/sound_options.h"
@@ -35,6 +36,8 @@ std::string defaultDataDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::keepStandardDescriptors();
+    host::catchInterrupts();
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, &options, &error)) {

@@ -97,6 +97,10 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
                 return false;
             }
             *out = argv[++i];
+            if (out->empty()) {
+                *error = std::string("option ") + argv[i - 1] + " needs a value, got an empty one";
+                return false;
+            }
             return true;
         };
         std::string text;

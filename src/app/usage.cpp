@@ -59,6 +59,15 @@ constexpr const char* kSummary =
     "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit prompt.";
 constexpr const char* kFiles =
     "The song, data file and font are read from the current directory, else from the default data set.";
+// What the exit status says, for --help and the manual page.
+constexpr const char* kExitStatus =
+    "Exit status: 0 after the exit prompt or when the window is closed; 1 when a file cannot be read or "
+    "written (the data file, a capture, a screenshot, the trace, standard output), a screenshot's place is "
+    "never reached, ffmpeg is missing or fails, the display is lost, or a headless run's song goes once "
+    "round without the show moving on (a song too short for "
+    "it); 2 after an error in the options; 128 + the signal's number after Ctrl+C (130), SIGTERM (143), "
+    "SIGHUP (129) or a closed pipe on standard output (141), which leave no partial file; 255 after a sound "
+    "library error (a song that cannot be loaded or is larger than 64 MB).";
 
 // Appends `text` wrapped at `width` columns, continuation lines indented by `indent` spaces.
 void appendWrapped(std::string& out, const char* text, size_t indent, size_t column, size_t width) {
@@ -105,6 +114,9 @@ const char* usageText() {
             out += head;
             appendWrapped(out, o->text, kIndent, head.size(), 108);
         }
+        out += "\n";
+        appendWrapped(out, kExitStatus, 0, 0, 108);
+        out += "\n";
         return out;
     }();
     return text.c_str();
@@ -125,11 +137,7 @@ std::string manPage(const char* version) {
         if (*o->argument != '\0') out += " \\fI" + roff(o->argument) + "\\fR";
         out += "\n" + roff(o->text) + "\n";
     }
-    out +=
-        ".SH EXIT STATUS\n0 after the exit prompt; 1 when a capture cannot be written, a screenshot was not "
-        "taken or not written, or ffmpeg is missing; "
-        "2 after an error in the options; 130 after an interrupted render; 255 after a sound library "
-        "error.\n";
+    out += ".SH EXIT STATUS\n" + roff(kExitStatus + std::strlen("Exit status: ")) + "\n";
     out +=
         ".SH EXAMPLES\n.nf\nkorvex\nkorvex \\-\\-start 29\nkorvex \\-\\-render show.mp4\n"
         "korvex \\-\\-render show.mkv \\-\\-lossless\nkorvex \\-\\-render end.mp4 \\-\\-start 40 "

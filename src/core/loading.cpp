@@ -1,6 +1,7 @@
 // The loading step.
 #include "core/loading.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "core/fader.h"
 #include "core/show_exit.h"
 #include "gfx/tables.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 uint8_t *dataBlock1, *dataBlock2, *dataBlock3, *dataBlock4, *dataBlock5, *dataBlock6, *dataBlock7;
@@ -78,10 +80,11 @@ void pause(int32_t ticks) {
 // Opens the data file, or ends the program with one line when it is missing or short.
 std::FILE* openDataFile() {
     std::string path = dataFilePath(kDataFileName);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    std::FILE* file = host::openRegularFile(path, &reason);
     if (file == nullptr) {
         std::fprintf(stderr, "korvex: cannot open the data file \"%s\" (%s); it must hold %zu bytes\n",
-                     path.c_str(), std::strerror(errno), kDataFileBytes);
+                     path.c_str(), reason.c_str(), kDataFileBytes);
         endShow(1);
     }
     long size = -1;
@@ -100,8 +103,9 @@ void readBlocks(std::FILE* file, int first, int last) {
     for (int n = first; n <= last; ++n) {
         size_t bytes = kDataBlockBytes[n - 1];
         if (std::fread(*dataBlockBuffers[n - 1], 1, bytes, file) != bytes) {
-            std::fprintf(stderr, "korvex: reading the data file \"%s\" failed at block %d\n", kDataFileName,
-                         n);
+            std::fprintf(stderr, "korvex: reading the data file \"%s\" failed at block %d (%s)\n",
+                         dataFilePath(kDataFileName).c_str(), n,
+                         std::ferror(file) ? std::strerror(errno) : "the file ended early");
             std::fclose(file);
             endShow(1);
         }

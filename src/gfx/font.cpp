@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/fader.h"
 #include "gfx/memory.h"
+#include "platform/files.h"
 
 Glyph glyphTable[256];
 uint8_t glyphPixels[kGlyphPixelBytes];
@@ -47,7 +49,9 @@ void drawBytes(uint8_t* dst, const char* text, int32_t x, int32_t y, bool flashe
 }  // namespace
 
 int loadFont(const char* fileName, Glyph* table, uint8_t* pixels, uint8_t* palette) {
-    std::FILE* file = std::fopen(fileName, "rb");
+    // Only a regular file: a FIFO would hold the open for ever.
+    std::string reason;
+    std::FILE* file = host::openRegularFile(fileName, &reason);
     if (file == nullptr) return 1;
     // A short palette leaves the rest as it was, as a raw read would.
     size_t got = std::fread(palette, 1, 768, file);

@@ -2,11 +2,14 @@
 // characters on the process's standard output as UTF-8, so that scripts and tests can read them.
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/interrupts.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -27,6 +30,14 @@ void eraseStatus() {
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     statusShown = false;
+}
+
+int writeFailure = 0;  // errno of the first failed write to standard output, 0 while none has failed
+
+// Notes a failed write to standard output.
+void noteFailure() {
+    if (writeFailure == 0) writeFailure = errno != 0 ? errno : EIO;
+    if (writeFailure == EPIPE) raiseInterrupt(SIGPIPE);
 }
 
 void scrollUp(TextScreen& text) {
@@ -58,8 +69,8 @@ void echo(uint8_t c) {
         buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
         buf[n++] = static_cast<char>(0x80 | (u & 0x3F));
     }
-    std::fwrite(buf, 1, n, stdout);
-    if (c == 10) std::fflush(stdout);
+    if (std::fwrite(buf, 1, n, stdout) != static_cast<size_t>(n)) noteFailure();
+    if (c == 10 && std::fflush(stdout) != 0) noteFailure();
 }
 
 }  // namespace
@@ -68,8 +79,9 @@ void consoleSetEcho(bool on) {
     echoToStdout = on;
 }
 
-void consoleFlush() {
-    std::fflush(stdout);
+int consoleFlush() {
+    if (std::fflush(stdout) != 0) noteFailure();
+    return writeFailure;
 }
 
 void consoleShowStatus(const std::string& text) {

@@ -7,8 +7,9 @@ namespace host {
 
 // Headless runs copy console output to standard output (UTF-8; 0xFE as U+25A0).
 void consoleSetEcho(bool on);
-// Flushes what has been echoed.
-void consoleFlush();
+// Flushes what has been echoed; returns the errno of the first write to standard output that failed, 0
+// when none has. A reader that went away (EPIPE) is taken as SIGPIPE (see interrupts.h).
+int consoleFlush();
 
 // Shows `text` as a status line on standard error (a render's progress), replacing the previous one. On a
 // terminal that also shows the echoed console text, the status line is erased before the console writes

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -10,25 +11,22 @@
 namespace host {
 namespace {
 
-// libopenmpt writes its loader's warnings to a log stream; the show has no use for them.
+// libopenmpt writes its loader's messages to a log stream; its warnings are read from its metadata instead.
 class NullBuffer final : public std::streambuf {
   protected:
     int overflow(int c) override { return c; }
 };
 
-std::ostream& nullLog() {
-    static NullBuffer buffer;
-    static std::ostream stream(&buffer);
-    return stream;
-}
-
 }  // namespace
 
-std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& bytes, LoadError* error) {
+std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& bytes, LoadError* error,
+                                                 std::string* warning) {
     *error = LoadError::None;
     std::unique_ptr<ModulePlayer> player(new ModulePlayer);
+    NullBuffer discarded;
+    std::ostream log(&discarded);
     try {
-        player->module_ = std::make_unique<openmpt::module>(bytes, nullLog());
+        player->module_ = std::make_unique<openmpt::module_ext>(bytes, log);
     } catch (const std::bad_alloc&) {
         *error = LoadError::OutOfMemory;
         return nullptr;
@@ -45,6 +43,14 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
     for (int32_t order = 0; order < player->module_->get_num_orders(); ++order)
         player->orderSeconds_.push_back(player->module_->set_position_order_row(order, 0));
     player->module_->set_position_order_row(0, 0);
+    player->heardInterpolation_ =
+        player->module_->get_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH);
+    player->heardRamping_ = player->module_->get_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH);
+    if (warning != nullptr) {
+        // One line: the first of the loader's warnings.
+        std::string all = player->module_->get_metadata("warnings");
+        *warning = all.substr(0, all.find('\n'));
+    }
     return player;
 }
 
@@ -84,6 +90,21 @@ void ModulePlayer::render(int16_t* out, int frames, const AudioTap& tap) {
     }
 }
 
+void ModulePlayer::setHeard(bool heard) {
+    if (heard == heard_) return;
+    heard_ = heard;
+    module_->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
+                              heard ? heardInterpolation_ : 1);
+    module_->set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, heard ? heardRamping_ : 0);
+    // Muted channels are still played (their notes, effects and timing) but not mixed.
+    auto* interactive = static_cast<openmpt::ext::interactive*>(
+        static_cast<openmpt::module_ext&>(*module_).get_interface(openmpt::ext::interactive_id));
+    if (interactive != nullptr) {
+        for (int32_t c = 0; c < module_->get_num_channels(); ++c)
+            interactive->set_channel_mute_status(c, !heard);
+    }
+}
+
 PlayPlace ModulePlayer::currentPlace() const {
     PlayPlace place;
     place.order = static_cast<uint32_t>(std::max(0, module_->get_current_order()));
@@ -109,6 +130,14 @@ PlayPlace ModulePlayer::placeAt(uint64_t frame) const {
 
 PlayPlace ModulePlayer::placeNow() const {
     return stamps_[head_].place;
+}
+
+double ModulePlayer::durationSeconds() const {
+    return durationSeconds_;
+}
+
+uint32_t ModulePlayer::orderCount() const {
+    return static_cast<uint32_t>(std::max(0, module_->get_num_orders()));
 }
 
 }  // namespace host

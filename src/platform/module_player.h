@@ -34,8 +34,10 @@ class ModulePlayer {
     // Why a load failed.
     enum class LoadError { None, Invalid, OutOfMemory };
 
-    // Loads a module from the bytes of its file; null with *error set when libopenmpt refuses them.
-    static std::unique_ptr<ModulePlayer> load(const std::vector<uint8_t>& bytes, LoadError* error);
+    // Loads a module from the bytes of its file; null with *error set when libopenmpt refuses them. The
+    // loader's first warning (a truncated file plays with parts missing), if any, goes to *warning.
+    static std::unique_ptr<ModulePlayer> load(const std::vector<uint8_t>& bytes, LoadError* error,
+                                              std::string* warning = nullptr);
     ~ModulePlayer();
 
     // Rewinds to order `startOrder` (0: the song's beginning), row 0 and starts counting frames from 0 at
@@ -45,6 +47,10 @@ class ModulePlayer {
     // Renders the next `frames` frames into `out` in blocks of at most kBlockFrames, stamping each block
     // and handing it to `tap` when there is one.
     void render(int16_t* out, int frames, const AudioTap& tap);
+    // Whether anyone hears what is rendered. Unheard (a silent run without a capture), every channel is
+    // muted and the mixing is the cheapest libopenmpt has (no interpolation, no volume ramps). The song's
+    // timing, and so every place it reports, is the same either way; only the samples differ.
+    void setHeard(bool heard);
     // Frames rendered since start().
     uint64_t framesRendered() const { return rendered_; }
     // The place of the song once `frame` frames have been rendered: the stamp of the last block that ended
@@ -54,6 +60,10 @@ class ModulePlayer {
     PlayPlace placeNow() const;
     // Seconds from the start of order `order` to the end of the order list (one pass, no loop); 0 past it.
     double secondsToEnd(uint32_t order) const;
+    // One pass of the song from its start to where it loops, in seconds.
+    double durationSeconds() const;
+    // Order positions in the song.
+    uint32_t orderCount() const;
 
   private:
     ModulePlayer() = default;
@@ -71,6 +81,9 @@ class ModulePlayer {
     std::unique_ptr<openmpt::module> module_;
     std::vector<double> orderSeconds_;  // the time at which each order starts, from the song's start
     double durationSeconds_ = 0;        // one pass of the order list
+    bool heard_ = true;                 // the mixing is libopenmpt's default (see setHeard)
+    int32_t heardInterpolation_ = 0;    // libopenmpt's default render parameters, read at load
+    int32_t heardRamping_ = 0;
     uint32_t rate_ = 44100;
     bool eightBit_ = false;
     uint64_t rendered_ = 0;

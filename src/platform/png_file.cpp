@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace {
 
 // What a libpng error callback leaves for the caller: the message of the first error.
@@ -99,26 +101,31 @@ bool writePng(const std::string& path, const PngImage& image, std::string* error
         rows[static_cast<size_t>(y)] =
             const_cast<png_bytep>(image.pixels + rowBytes * static_cast<size_t>(y));
     }
-    std::string partPath = path + ".part";
-    std::FILE* file = std::fopen(partPath.c_str(), "wb");
+    host::OutputTarget target;
+    std::string why;
+    if (!host::planOutput(path, &target, &why)) {
+        setError(error, why);
+        return false;
+    }
+    std::FILE* file = std::fopen(target.writing.c_str(), "wb");
     if (file == nullptr) {
-        setError(error, "cannot write " + partPath + ": " + std::strerror(errno));
+        setError(error, "cannot write " + target.writing + ": " + std::strerror(errno));
         return false;
     }
     PngErrorState state;
     bool encoded = encodePng(file, image, rows.data(), &state);
     bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    int failure = errno;
     bool closed = std::fclose(file) == 0;
+    if (!closed) failure = errno;
     if (!encoded || !flushed || !closed) {
-        std::remove(partPath.c_str());
-        std::string reason = !encoded ? state.message : std::string("write failed");
-        setError(error, "cannot write " + partPath + ": " + reason);
+        host::discardOutput(target);
+        std::string reason = !encoded ? state.message : std::string(std::strerror(failure));
+        setError(error, "cannot write " + target.writing + ": " + reason);
         return false;
     }
-    if (std::rename(partPath.c_str(), path.c_str()) != 0) {
-        std::string reason = std::strerror(errno);
-        std::remove(partPath.c_str());
-        setError(error, "cannot rename " + partPath + " to " + path + ": " + reason);
+    if (!host::commitOutput(target, &why)) {
+        setError(error, why);
         return false;
     }
     return true;

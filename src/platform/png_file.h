@@ -5,7 +5,8 @@
 #include <string>
 
 // Writes an 8-bit indexed PNG; palette is 256 RGB triplets of 8-bit components. Returns false and sets
-// *error (one line) on failure. Writes to path + ".part" then renames, so no half file is left.
+// *error (one line) on failure. A regular file is written to path + ".part" then renamed, so no half
+// file is left; a device or a pipe is written straight.
 bool writePngIndexed(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t* paletteRgb8, std::string* error);
 

@@ -1,10 +1,14 @@
 // The emulated retrace clock. Retraces are due every `period` dots on the installed clock; the pump runs
-// each due retrace in turn: the timer's callbacks (frame counter, then fader), then the observers.
+// the timer's callbacks (frame counter, then fader) of each due retrace in turn, then the observers once
+// for the last of them: the show's timing needs every retrace, showing and recording only the newest, so
+// a machine that falls behind catches up instead of falling further behind.
 #include "platform/retrace.h"
 
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include "platform/interrupts.h"
 
 namespace host {
 namespace {
@@ -51,13 +55,12 @@ void (*inRetrace_)() = nullptr;
 bool timerRunning_ = false;
 std::vector<RetraceObserver*> observers_;
 
-void runRetrace() {
+void runTimer() {
     ++count_;
     if (timerRunning_) {
         if (beforeRetrace_ != nullptr) beforeRetrace_();
         if (inRetrace_ != nullptr) inRetrace_();
     }
-    for (RetraceObserver* observer : observers_) observer->onRetrace(count_);
 }
 
 Clock& installedClock() {
@@ -115,12 +118,20 @@ bool retraceTimerRunning() {
 }
 
 void retracePump() {
+    endIfInterrupted();
     uint64_t now = installedClock().nowDots();
-    while (now >= nextRetrace_) {
-        runRetrace();
+    if (now < nextRetrace_) return;
+    // The timer runs for every overdue retrace; nextRetrace_ is left at the last one while the observers
+    // run, so that retraceDueDots() names it.
+    for (;;) {
+        runTimer();
+        if (now < nextRetrace_ + pendingPeriod_) break;
         period_ = pendingPeriod_;
         nextRetrace_ += period_;
     }
+    for (RetraceObserver* observer : observers_) observer->onRetrace(count_);
+    period_ = pendingPeriod_;
+    nextRetrace_ += period_;
 }
 
 void retraceSleepNext() {

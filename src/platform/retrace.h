@@ -27,7 +27,8 @@ Clock* realClock();
 // A clock that stands still until slept on: headless runs are deterministic on it.
 Clock* virtualClock();
 
-// Something that runs at every retrace after the timer callbacks; `retrace` counts from 1.
+// Something that runs at every retrace after the timer callbacks, once per pump when several retraces were
+// overdue; `retrace` counts from 1.
 class RetraceObserver {
   public:
     virtual ~RetraceObserver() = default;
@@ -47,7 +48,8 @@ void retraceStartTimer(void (*beforeRetrace)(), void (*inRetrace)());
 void retraceStopTimer();
 bool retraceTimerRunning();
 
-// Runs every retrace that is due by now.
+// Runs every retrace that is due by now: the timer's callbacks for each, the observers once for the
+// newest. First ends the run if an interrupt is pending (see interrupts.h).
 void retracePump();
 // Sleeps until the next retrace and runs it.
 void retraceSleepNext();

@@ -13,4 +13,13 @@ bool songPlaceHeard(uint32_t* order, uint32_t* row);
 // show's end picture lets go; false when no song plays.
 bool songSecondsToEnd(double* seconds);
 
+// The size of the playing song.
+struct SongLength {
+    uint64_t dots = 0;    // one pass from its start to where it loops, in retrace clock dots
+    uint32_t orders = 0;  // order positions
+};
+
+// The playing song's length; false when no song plays.
+bool songLength(SongLength* length);
+
 }  // namespace host

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <string>
 
 #include "platform/audio_output.h"
 #include "platform/files.h"
@@ -53,6 +56,8 @@ void catchUpLocked() {
     uint64_t target =
         static_cast<uint64_t>(static_cast<unsigned __int128>(elapsed) * playRate / host::kDotClockHz);
     host::ModulePlayer& player = *playingSong->player;
+    // Without a capture no one hears the silent song: only its places count.
+    player.setHeard(static_cast<bool>(audioTap));
     int16_t block[host::kBlockFrames];
     while (player.framesRendered() < target) {
         int n = static_cast<int>(std::min<uint64_t>(target - player.framesRendered(), host::kBlockFrames));
@@ -104,20 +109,38 @@ void atStartThenInRetrace() {
     if (inRetraceCallback != nullptr) inRetraceCallback();
 }
 
-// Reads a whole file; false when it cannot be opened or read.
-std::string unopenedSong;  // the song file that musicLoadSong could not read, for the error routine
-int unopenedErrno = 0;     // and why (errno)
+// The largest song file loaded: far more than any module holds, far less than would exhaust memory.
+constexpr size_t kMaxSongBytes = size_t{64} << 20;
 
-bool readFile(const char* fileName, std::vector<uint8_t>* bytes) {
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return false;
+std::string unopenedSong;    // the song file that musicLoadSong could not read, for the error routine
+std::string unopenedReason;  // and why ("No such file or directory", "is a directory", ...)
+
+// Reads a whole song file; an error code of the library when it is not a regular file, cannot be read or
+// is too large. What the error routine tells of a file that cannot be read is kept in unopenedSong and
+// unopenedReason; a file too large is told here in one line.
+int readSongFile(const char* fileName, std::vector<uint8_t>* bytes) {
+    unopenedSong = fileName;
+    // Closed on every way out, an allocation failure too.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(host::openRegularFile(fileName, &unopenedReason),
+                                                          std::fclose);
+    std::FILE* file = owned.get();
+    if (file == nullptr) return kMusicErrorOpenFile;
     uint8_t buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (bytes->size() + n > kMaxSongBytes) {
+            std::fprintf(stderr,
+                         "korvex: the song \"%s\" is larger than %zu MB, more than any module holds\n",
+                         fileName, kMaxSongBytes >> 20);
+            return kMusicErrorOutOfMemory;
+        }
         bytes->insert(bytes->end(), buffer, buffer + n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    }
+    if (std::ferror(file)) {
+        unopenedReason = std::strerror(errno);
+        return kMusicErrorOpenFile;
+    }
+    return kMusicOk;
 }
 
 }  // namespace
@@ -174,19 +197,25 @@ int musicInit() {
 
 int musicLoadSong(const char* fileName, int, SongModule** song) {
     if (!initialised) return kMusicErrorNotInitialised;
-    std::vector<uint8_t> bytes;
-    if (fileName == nullptr || !readFile(fileName, &bytes)) {
-        unopenedSong = fileName != nullptr ? fileName : "";
-        unopenedErrno = errno;
-        return kMusicErrorOpenFile;
+    if (fileName == nullptr) return kMusicErrorOpenFile;
+    // No allocation failure escapes: a song too large for memory is the library's own error.
+    try {
+        std::vector<uint8_t> bytes;
+        if (int read = readSongFile(fileName, &bytes); read != kMusicOk) return read;
+        host::ModulePlayer::LoadError error;
+        std::string warning;
+        std::unique_ptr<host::ModulePlayer> player = host::ModulePlayer::load(bytes, &error, &warning);
+        if (player == nullptr) {
+            return error == host::ModulePlayer::LoadError::OutOfMemory ? kMusicErrorOutOfMemory
+                                                                       : kMusicErrorInvalidModule;
+        }
+        if (!warning.empty())
+            std::fprintf(stderr, "korvex: the song \"%s\" plays with a fault: %s\n", fileName,
+                         warning.c_str());
+        *song = new SongModule{std::move(player)};
+    } catch (const std::bad_alloc&) {
+        return kMusicErrorOutOfMemory;
     }
-    host::ModulePlayer::LoadError error;
-    std::unique_ptr<host::ModulePlayer> player = host::ModulePlayer::load(bytes, &error);
-    if (player == nullptr) {
-        return error == host::ModulePlayer::LoadError::OutOfMemory ? kMusicErrorOutOfMemory
-                                                                   : kMusicErrorInvalidModule;
-    }
-    *song = new SongModule{std::move(player)};
     return kMusicOk;
 }
 
@@ -285,19 +314,27 @@ void musicError(int code) {
     if (code == kMusicErrorOpenFile && !unopenedSong.empty()) {
         // The library's own line says nothing of which file: the second line does.
         std::filesystem::path song(unopenedSong);
-        std::error_code error;
-        if (unopenedErrno == ENOENT || !std::filesystem::exists(song, error)) {
+        if (unopenedReason == std::strerror(ENOENT)) {
             std::fprintf(stderr, "korvex: no song \"%s\" in %s\n", song.filename().c_str(),
                          host::dataFileSearchPlaces().c_str());
         } else {
             std::fprintf(stderr, "korvex: the song \"%s\" cannot be read: %s\n", unopenedSong.c_str(),
-                         std::strerror(unopenedErrno));
+                         unopenedReason.c_str());
         }
     }
     exitProgram(255);
 }
 
 namespace host {
+
+bool songLength(SongLength* length) {
+    std::lock_guard lock(soundMutex);
+    if (playingSong == nullptr) return false;
+    const ModulePlayer& player = *playingSong->player;
+    length->dots = static_cast<uint64_t>(player.durationSeconds() * static_cast<double>(kDotClockHz));
+    length->orders = player.orderCount();
+    return true;
+}
 
 bool songPlaceHeard(uint32_t* order, uint32_t* row) {
     std::lock_guard lock(soundMutex);

@@ -11,11 +11,11 @@ void traceEvent(const char* event, const std::string& fields = "");
 
 namespace host {
 
-// Opens the trace file; false with *error set when it cannot be written.
+// Opens the trace file, written a whole line at a time; false with *error set when it cannot be written.
 bool traceOpen(const std::string& path, std::string* error);
 // The frame counter whose value each event carries (the show's frameCount).
 void traceSetFrameCounter(const uint32_t* counter);
-// Flushes and closes the trace.
-void traceClose();
+// Flushes and closes the trace; false with *error set when any of its writes failed (a full disk).
+bool traceClose(std::string* error);
 
 }  // namespace host

@@ -183,7 +183,7 @@ TEST(WholeRun, MissingSongKeepsTheLibrarysLineAndSaysWhereItWasLookedFor) {
         std::string second;  // the line after the library's own
     } cases[] = {
         {"--headless --data .", false, "korvex: no song \"korvex4.xm\" in . (--data)"},
-        {"--headless --data ./", true, "korvex: the song \"./korvex4.xm\" cannot be read: Is a directory"},
+        {"--headless --data ./", true, "korvex: the song \"./korvex4.xm\" cannot be read: is a directory"},
     };
     for (const Case& c : cases) {
         if (c.directory) std::filesystem::create_directory(dir / "korvex4.xm");

@@ -4,9 +4,10 @@
 #include "platform/capture/capture.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,20 +18,16 @@
 #include "platform/capture/wav_file.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/module_player.h"
 #include "platform/music.h"
+#include "platform/platform.h"
 #include "platform/retrace.h"
 #include "platform/song_clock.h"
 
 namespace host {
 namespace {
-
-// Set by the signal handler (Ctrl+C, termination); the render checks it at every retrace.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-    interrupted = 1;
-}
 
 // Seconds of a run after its song has ended: the exit prompt's 18 key waits of an eighth of a second (each
 // to the next retrace, 9 in all) and the 2 seconds the last screen stays.
@@ -71,9 +68,6 @@ class Render final : public RetraceObserver {
             settings_.fpsNumerator = kEmulatedFpsNumerator;
             settings_.fpsDenominator = kEmulatedFpsDenominator;
         }
-        videoPart_ = settings_.file + ".video.part";
-        audioFile_ = settings_.file + ".audio.wav";
-        finalPart_ = settings_.file + ".part";
     }
 
     bool start(std::string* error) {
@@ -83,7 +77,28 @@ class Render final : public RetraceObserver {
                 "(e.g. apt-get install ffmpeg)";
             return false;
         }
-        if (!audio_.open(audioFile_, songRate(), error)) return false;
+        if (!planOutput(settings_.file, &target_, error)) return false;
+        // The partial files go beside the video; beside a device or a pipe they go to a folder of their own.
+        std::string base = settings_.file;
+        if (target_.straight) {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string pattern =
+                std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/korvex-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr) {
+                *error = "cannot make a folder for the render's partial files: " +
+                         std::string(std::strerror(errno));
+                return false;
+            }
+            scratchDir_ = pattern;
+            base = scratchDir_ + "/render";
+        }
+        videoPart_ = base + ".video.part";
+        audioFile_ = base + ".audio.wav";
+        logFile_ = base + ".log.part";
+        if (!audio_.open(audioFile_, songRate(), error)) {
+            removeTemporaries();
+            return false;
+        }
         std::vector<std::string> arguments = {
             kFfmpegProgram,
             "-nostdin",
@@ -104,8 +119,8 @@ class Render final : public RetraceObserver {
         for (std::string& a : videoCodecArguments(settings_)) arguments.push_back(std::move(a));
         for (const char* a : {"-f", "nut"}) arguments.emplace_back(a);
         arguments.push_back(videoPart_);
-        if (!encoder_.start(arguments, true, settings_.file + ".log.part", error)) {
-            audio_.abandon();
+        if (!encoder_.start(arguments, true, logFile_, error)) {
+            abandon();
             return false;
         }
         // The picture before the first retrace: the adapter as the program found it.
@@ -116,7 +131,6 @@ class Render final : public RetraceObserver {
     }
 
     void onRetrace(uint64_t retrace) override {
-        if (interrupted) abandonAndExit("render interrupted; no file written", 130);
         uint64_t now = retraceNowDots();
         padSilence(now);
         emitFramesBefore(now);
@@ -139,18 +153,15 @@ class Render final : public RetraceObserver {
         emitFramesBefore(retraceNowDots() + kFrameDots70);
         uint64_t end = frameTime(frames_);
         padSilence(end);
-        if (progress_) consoleEndStatus();
+        breakProgress();
         audio_.setRate(songRate());
-        encoder_.setStopFlag(&interrupted);
-        muxer_.setStopFlag(&interrupted);
         bool ok = encoder_.finish(error) && audio_.close(error) && mux(error);
         // A Ctrl+C while the file was being completed: nothing goes under the final name.
-        if (interrupted) abandonAndExit("render interrupted; no file written", 130);
-        if (ok && std::rename(finalPart_.c_str(), settings_.file.c_str()) != 0) {
-            *error =
-                "cannot rename \"" + finalPart_ + "\" to \"" + settings_.file + "\": " + std::strerror(errno);
-            ok = false;
+        if (pendingInterrupt() != 0) {
+            abandon();
+            endIfInterrupted();
         }
+        if (ok) ok = commitOutput(target_, error);
         removeTemporaries();
         if (!ok) return false;
         std::fprintf(stderr, "korvex: wrote %s: %llu frames, %s\n", settings_.file.c_str(),
@@ -164,12 +175,16 @@ class Render final : public RetraceObserver {
         muxer_.kill();
         audio_.abandon();
         removeTemporaries();
-        std::remove(finalPart_.c_str());
+        discardOutput(target_);
+    }
+
+    // Ends a progress line on the terminal, so that a message starts on a line of its own.
+    void breakProgress() {
+        if (progress_) consoleEndStatus();
+        progress_ = false;
     }
 
   private:
-    [[noreturn]] void abandonAndExit(const char* message, int status);
-
     // Clock time of output frame i: the frame shows the screen as it stands at that time.
     uint64_t frameTime(uint64_t i) const {
         return static_cast<uint64_t>(static_cast<unsigned __int128>(i) * settings_.fpsDenominator *
@@ -193,12 +208,14 @@ class Render final : public RetraceObserver {
                 scaledValid_ = true;
             }
             if (!encoder_.write(scaled_.data(), scaled_.size())) {
+                // A signal stopped a write that ffmpeg did not take; else ffmpeg has gone, and says why.
+                endIfInterrupted();
                 std::string error;
                 encoder_.finish(&error);
-                if (progress_) consoleEndStatus();
+                breakProgress();
                 std::fprintf(stderr, "korvex: render failed: %s\n", error.c_str());
                 abandon();
-                std::_Exit(1);
+                exitProgram(1);
             }
             ++frames_;
         }
@@ -256,20 +273,22 @@ class Render final : public RetraceObserver {
         } else {
             for (const char* a : {"-c:a", "flac", "-f", "matroska"}) arguments.emplace_back(a);
         }
-        arguments.push_back(finalPart_);
-        return muxer_.start(arguments, false, settings_.file + ".log.part", error) && muxer_.finish(error);
+        arguments.push_back(target_.writing);
+        return muxer_.start(arguments, false, logFile_, error) && muxer_.finish(error);
     }
 
     void removeTemporaries() {
-        std::remove(videoPart_.c_str());
-        std::remove(audioFile_.c_str());
-        std::remove((settings_.file + ".log.part").c_str());
+        for (const std::string& file : {videoPart_, audioFile_, logFile_})
+            if (!file.empty()) std::remove(file.c_str());
+        if (!scratchDir_.empty()) ::rmdir(scratchDir_.c_str());
     }
 
     RenderSettings settings_;
-    std::string videoPart_;  // the encoded pictures alone (NUT keeps the exact frame rate)
-    std::string audioFile_;  // the sound of the whole run
-    std::string finalPart_;  // the muxed file before its rename
+    OutputTarget target_;     // the video file
+    std::string scratchDir_;  // the folder of the partial files when the video is written straight
+    std::string videoPart_;   // the encoded pictures alone (NUT keeps the exact frame rate)
+    std::string audioFile_;   // the sound of the whole run
+    std::string logFile_;     // ffmpeg's messages
     FfmpegProcess encoder_;
     FfmpegProcess muxer_;
     WavFile audio_;
@@ -287,17 +306,6 @@ class Render final : public RetraceObserver {
 std::mutex captureMutex;           // guards the captures against the audio thread's tap
 std::unique_ptr<WavFile> wavFile;  // --wav, or null
 std::unique_ptr<Render> render;    // --render, or null
-
-void Render::abandonAndExit(const char* message, int status) {
-    if (progress_) consoleEndStatus();
-    std::fprintf(stderr, "korvex: %s\n", message);
-    {
-        std::lock_guard lock(captureMutex);
-        if (wavFile) wavFile->abandon();
-    }
-    abandon();
-    std::_Exit(status);
-}
 
 // The audio tap: every block the song renders, to the captures that want it.
 void tap(const int16_t* samples, int frames) {
@@ -346,11 +354,6 @@ bool startWavCapture(const std::string& file, std::string* error) {
 bool startRender(const RenderSettings& settings, std::string* error) {
     auto made = std::make_unique<Render>(settings);
     if (!made->start(error)) return false;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg shows as a failed write
     retraceAddObserver(made.get());
     {
         std::lock_guard lock(captureMutex);
@@ -361,24 +364,14 @@ bool startRender(const RenderSettings& settings, std::string* error) {
 }
 
 int finishCaptures(int status) {
-    std::unique_ptr<WavFile> wav;
+    // The video first: an interrupt while it is completed ends the program through here again, and the WAV
+    // is then still to be removed.
     std::unique_ptr<Render> video;
     {
         std::lock_guard lock(captureMutex);
-        wav = std::move(wavFile);
         video = std::move(render);
     }
-    setAudioTap({});
     std::string error;
-    if (wav) {
-        wav->setRate(songRate());
-        if (status != 0) {
-            wav->abandon();
-        } else if (!wav->close(&error)) {
-            std::fprintf(stderr, "korvex: %s\n", error.c_str());
-            status = 1;
-        }
-    }
     if (video) {
         if (status != 0) {
             video->abandon();
@@ -388,7 +381,27 @@ int finishCaptures(int status) {
             status = 1;
         }
     }
+    std::unique_ptr<WavFile> wav;
+    {
+        std::lock_guard lock(captureMutex);
+        wav = std::move(wavFile);
+    }
+    setAudioTap({});
+    if (wav) {
+        wav->setRate(songRate());
+        if (status != 0) {
+            wav->abandon();
+        } else if (!wav->close(&error)) {
+            std::fprintf(stderr, "korvex: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     return status;
+}
+
+void breakProgressLine() {
+    std::lock_guard lock(captureMutex);
+    if (render) render->breakProgress();
 }
 
 }  // namespace host

@@ -35,8 +35,8 @@ bool containerForFile(const std::string& file, VideoContainer* container);
 bool startWavCapture(const std::string& file, std::string* error);
 
 // Starts a render (before the show, after the retrace clock is installed): starts ffmpeg, watches every
-// retrace, takes the sound, shows progress on a terminal and catches Ctrl+C (which removes the partial
-// files and ends the program with status 130). False with *error set when it cannot start; when ffmpeg is
+// retrace, takes the sound and shows progress on a terminal. An interrupt (see interrupts.h) removes the
+// partial files and ends ffmpeg. False with *error set when it cannot start; when ffmpeg is
 // not installed *error is the one line saying what to install.
 bool startRender(const RenderSettings& settings, std::string* error);
 
@@ -44,6 +44,9 @@ bool startRender(const RenderSettings& settings, std::string* error);
 // their names; otherwise the partial files are removed. Returns the status to exit with (1 when a capture
 // could not be completed). Called by exitProgram.
 int finishCaptures(int status);
+
+// Ends the render's progress line, if one is shown, so that a message starts on a line of its own.
+void breakProgressLine();
 
 // The output frame rate used when none is chosen: the emulated 70.086 Hz, as a fraction.
 constexpr uint64_t kEmulatedFpsNumerator = 25175000;

@@ -2,7 +2,8 @@
 #include "platform/capture/ffmpeg_process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <fstream>
 
-extern char** environ;
+#include "platform/interrupts.h"
 
 namespace host {
 
@@ -41,54 +42,63 @@ FfmpegProcess::~FfmpegProcess() {
 bool FfmpegProcess::start(const std::vector<std::string>& arguments, bool withInput,
                           const std::string& logFile, std::string* error) {
     logFile_ = logFile;
+    // Everything the child needs is made before the fork: after it, only calls safe there are made.
+    int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log < 0) {
+        *error = "cannot write \"" + logFile + "\": " + std::strerror(errno);
+        return false;
+    }
     int pipeEnds[2] = {-1, -1};
     if (withInput && ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        ::close(log);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (withInput) {
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    // The child starts with default signal handling, whatever we ignore or catch.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    int result = ::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child: its own process group, so that a Ctrl+C at the terminal reaches only us; killed when
+        // we die, even by SIGKILL, so that no ffmpeg is left behind; default signal handling.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+        int input = withInput ? pipeEnds[0] : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(log, 2) < 0)
+            ::_exit(127);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int forkError = errno;
+    ::close(log);
     if (withInput) ::close(pipeEnds[0]);
-    if (result != 0) {
-        pid_ = -1;
+    if (pid < 0) {
         if (withInput) ::close(pipeEnds[1]);
-        *error = "cannot start " + arguments[0] + ": " + std::strerror(result);
+        *error = "cannot start " + arguments[0] + ": " + std::strerror(forkError);
         return false;
     }
+    pid_ = pid;
     input_ = withInput ? pipeEnds[1] : -1;
+    if (withInput) ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
 bool FfmpegProcess::write(const void* bytes, size_t size) {
     const char* p = static_cast<const char*>(bytes);
     while (size > 0) {
+        // The pipe does not block: a stalled ffmpeg is waited for in short steps, so that a signal that
+        // ends the run is seen even when it came just before a write.
+        if (pendingInterrupt() != 0) return false;
         ssize_t n = ::write(input_, p, size);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd ready{input_, POLLOUT, 0};
+            ::poll(&ready, 1, 100);
+            continue;
+        }
         if (n <= 0) return false;
         p += n;
         size -= static_cast<size_t>(n);
@@ -102,7 +112,7 @@ bool FfmpegProcess::finish(std::string* error) {
     if (pid_ < 0) return true;
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        if (stop_ != nullptr && *stop_) {
+        if (pendingInterrupt() != 0) {
             kill();
             *error = "interrupted";
             return false;
@@ -110,12 +120,20 @@ bool FfmpegProcess::finish(std::string* error) {
     }
     pid_ = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    // The last non-empty line of the log says what went wrong.
+    // ffmpeg's own last line says what went wrong; without one, how it ended.
     std::ifstream log(logFile_);
     std::string line, last;
     while (std::getline(log, line))
-        if (!line.empty()) last = line;
-    *error = "ffmpeg failed" + (last.empty() ? std::string() : ": " + last);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    if (!last.empty()) {
+        *error = "ffmpeg: " + last;
+    } else if (WIFSIGNALED(status)) {
+        *error = std::string("ffmpeg was ended by SIG") + sigabbrev_np(WTERMSIG(status));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        *error = "ffmpeg could not be started";
+    } else {
+        *error = "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status)) + " and no message";
+    }
     return false;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <sys/types.h>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,24 @@ class FfmpegProcess {
 
     // Starts `arguments` (arguments[0] is the program) with a pipe on its standard input when `withInput`
     // (else /dev/null) and its standard error in `logFile`. The child gets a process group of its own, so a
-    // Ctrl+C at the terminal reaches only us. False with *error set when it cannot start.
+    // Ctrl+C at the terminal reaches only us, and is killed when this process dies. False with *error set
+    // when it cannot start.
     bool start(const std::vector<std::string>& arguments, bool withInput, const std::string& logFile,
                std::string* error);
-    // Writes all of `bytes` to the child's input; false when the child has gone (its input is closed).
+    // Writes all of `bytes` to the child's input; false when the child has gone (its input is closed) or
+    // an interrupt is pending (see interrupts.h).
     bool write(const void* bytes, size_t size);
     // Closes the input and waits for the child; true when it exited with status 0, else *error says why
-    // (the last line of its log).
+    // (the last line of its log, or how it ended). An interrupt while waiting kills the child and fails
+    // with "interrupted".
     bool finish(std::string* error);
     // Kills the child and reaps it (an interrupted render).
     void kill();
-    // A flag that a signal handler sets: a wait in finish() that a signal interrupts while it is set kills
-    // the child and fails with "interrupted".
-    void setStopFlag(const volatile std::sig_atomic_t* stop) { stop_ = stop; }
 
   private:
     pid_t pid_ = -1;
     int input_ = -1;
     std::string logFile_;
-    const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 
 }  // namespace host

@@ -40,20 +40,25 @@ WavFile::~WavFile() {
     abandon();
 }
 
+void WavFile::fail() {
+    if (failure_ == 0) failure_ = errno != 0 ? errno : EIO;
+}
+
 bool WavFile::open(const std::string& path, uint32_t rate, std::string* error) {
     abandon();
-    path_ = path;
     rate_ = rate;
     samples_ = 0;
-    failed_ = false;
-    file_ = std::fopen((path + ".part").c_str(), "wb");
+    failure_ = 0;
+    if (!planOutput(path, &target_, error)) return false;
+    file_ = std::fopen(target_.writing.c_str(), "wb");
     if (file_ == nullptr) {
-        *error = "cannot write \"" + path + ".part\": " + std::strerror(errno);
+        *error = "cannot write \"" + target_.writing + "\": " + std::strerror(errno);
         return false;
     }
     uint8_t header[44];
-    makeHeader(header, rate, 0);
-    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    // Written straight, the file may be a pipe that cannot be rewound: the sizes say "as long as it goes".
+    makeHeader(header, rate, target_.straight ? 0xFFFFFFFFu - 36 : 0);
+    if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) fail();
     return true;
 }
 
@@ -64,7 +69,7 @@ void WavFile::append(const int16_t* samples, size_t count) {
     while (count > 0) {
         size_t n = std::min<size_t>(count, 1024);
         for (size_t i = 0; i < n; ++i) put16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
-        if (std::fwrite(bytes, 2, n, file_) != n) failed_ = true;
+        if (std::fwrite(bytes, 2, n, file_) != n) fail();
         samples_ += n;
         samples += n;
         count -= n;
@@ -87,24 +92,26 @@ bool WavFile::close(std::string* error) {
     uint32_t dataBytes = bytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(bytes);
     uint8_t header[44];
     makeHeader(header, rate_, dataBytes);
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file_) != sizeof header)
-        failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (std::fflush(file_) != 0) fail();
+    // A pipe cannot be rewound; its header already says the sizes are unknown.
+    bool rewound = std::fseek(file_, 0, SEEK_SET) == 0;
+    if (!rewound && !(target_.straight && errno == ESPIPE)) fail();
+    if (rewound && std::fwrite(header, 1, sizeof header, file_) != sizeof header) fail();
+    if (std::fclose(file_) != 0) fail();
     file_ = nullptr;
-    std::string part = path_ + ".part";
-    if (failed_ || std::rename(part.c_str(), path_.c_str()) != 0) {
-        *error = "cannot write \"" + path_ + "\": " + std::strerror(errno);
-        std::remove(part.c_str());
+    if (failure_ != 0) {
+        *error = "cannot write \"" + target_.path + "\": " + std::strerror(failure_);
+        discardOutput(target_);
         return false;
     }
-    return true;
+    return commitOutput(target_, error);
 }
 
 void WavFile::abandon() {
     if (file_ == nullptr) return;
     std::fclose(file_);
     file_ = nullptr;
-    std::remove((path_ + ".part").c_str());
+    discardOutput(target_);
 }
 
 }  // namespace host

@@ -1,10 +1,13 @@
-// A mono 16-bit PCM WAV file written as samples arrive. It is written under path + ".part" and renamed to
-// its name when closed, so an interrupted run leaves no half file under the final name.
+// A mono 16-bit PCM WAV file written as samples arrive. A regular file is written under path + ".part" and
+// renamed to its name when closed, so an interrupted run leaves no half file under the final name; a device
+// or a pipe is written straight (on a pipe the header's sizes say "unknown", as streamed WAV does).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "platform/files.h"
 
 namespace host {
 
@@ -16,7 +19,7 @@ class WavFile {
     // Drops a file still open (as abandon()).
     ~WavFile();
 
-    // Opens path + ".part" for `rate` samples a second; false with *error set when it cannot.
+    // Opens the file for `rate` samples a second; false with *error set when it cannot.
     bool open(const std::string& path, uint32_t rate, std::string* error);
     bool isOpen() const { return file_ != nullptr; }
     // Appends samples.
@@ -33,11 +36,14 @@ class WavFile {
     void abandon();
 
   private:
+    // Notes the first failed write and its reason.
+    void fail();
+
     std::FILE* file_ = nullptr;
-    std::string path_;
+    OutputTarget target_;
     uint32_t rate_ = 44100;
     uint64_t samples_ = 0;
-    bool failed_ = false;  // a write failed (disk full, ...)
+    int failure_ = 0;  // errno of the first failed write (disk full, ...), 0 while none has failed
 };
 
 }  // namespace host

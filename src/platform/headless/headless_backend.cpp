@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/retrace.h"
+#include "platform/stall_watch.h"
 
 namespace host {
 
@@ -12,6 +13,7 @@ int runHeadless(const std::function<int()>& show) {
     setAudioOutput(nullptr);
     consoleSetEcho(true);
     keySetAutoEnter(true);
+    watchForStalls();
     int status = show();
     consoleFlush();
     // The last screen stays up for two seconds (in a render too).

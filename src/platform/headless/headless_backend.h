@@ -1,6 +1,7 @@
 // The headless host: the show on a virtual retrace clock, no window and no sound device. Console output
 // also goes to standard output; a readKey with no scripted key waits an eighth of a second and answers
-// Enter; the last screen stays 2 seconds after the show.
+// Enter; the last screen stays 2 seconds after the show. A run whose song goes round without the show
+// moving on ends with status 1 (see stall_watch.h).
 #pragma once
 
 #include <functional>

@@ -17,9 +17,11 @@
 
 #include "platform/audio_output.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/retrace.h"
 #include "platform/screenshot.h"
 #include "platform/trace.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/presenter.h"
 #include "platform/window/renderer_view.h"
 #include "platform/window/sdl_audio.h"
@@ -48,12 +50,10 @@ void toggleFullscreen(SDL_Window* window) {
 }
 
 [[noreturn]] void endProcessOnClose() {
-    // The show may be anywhere; the sound device and the show's thread end with the process. The trace is
-    // closed so that its last events are kept.
-    host::traceClose();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(0);
+    // A normal end wherever the show is: the captures are completed up to here and the trace ends with the
+    // exit; the sound device and the show's thread end with the process.
+    traceEvent("exit", ",\"status\":0");
+    exitProgram(0);
 }
 
 // True when the renderer's drawing is done in software: SDL's own software renderer, or OpenGL on one of
@@ -157,6 +157,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return noDisplay(why);
     }
+    endRunOnDisplayLoss();
     WindowResources resources;
     int width = 0;
     int height = 0;

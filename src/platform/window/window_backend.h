@@ -50,8 +50,9 @@ constexpr std::chrono::microseconds kPacedDelay{8000};
 // Opens the window, runs `show` on its own thread and the UI loop on this one; returns show's exit
 // status. Call it on the main thread after retraceInit (it adds the window's retrace observer). With no
 // display: prints one clear line pointing to --headless and returns 1. Closing the window ends the process
-// at once with status 0. With KORVEX_PRESENT_LOG=FILE in the environment, each present is logged to FILE
-// as a line "RETRACE MICROSECONDS" (the retrace shown, the steady clock's time).
+// at once with status 0, the captures completed up to there; losing the display ends it with status 1. With
+// KORVEX_PRESENT_LOG=FILE in the environment, each present is logged to FILE as a line "RETRACE MICROSECONDS"
+// (the retrace shown, the steady clock's time).
 int runWindowed(const WindowOptions& options, std::function<int()> show);
 
 }  // namespace host
