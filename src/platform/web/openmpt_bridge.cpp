@@ -67,6 +67,19 @@ EM_JS(double, openmptDurationSeconds, (uint32_t mod),
 EM_JS(int32_t, openmptNumOrders, (uint32_t mod),
       { return Module.openmpt._openmpt_module_get_num_orders(mod); });
 
+EM_JS(int32_t, openmptNumChannels, (uint32_t mod),
+      { return Module.openmpt._openmpt_module_get_num_channels(mod); });
+EM_JS(int32_t, openmptGetRenderParam, (uint32_t mod, int param), {
+    const lib = Module.openmpt;
+    const at = lib._malloc(4);
+    const ok = lib._openmpt_module_get_render_param(mod, param, at);
+    const value = lib.HEAP32[at >> 2];
+    lib._free(at);
+    return ok ? value : 0;
+});
+EM_JS(void, openmptSetRenderParam, (uint32_t mod, int param, int32_t value),
+      { Module.openmpt._openmpt_module_set_render_param(mod, param, value); });
+
 }  // namespace
 
 namespace openmpt {
@@ -114,6 +127,22 @@ double module::get_duration_seconds() const {
 
 std::int32_t module::get_num_orders() const {
     return openmptNumOrders(handle_);
+}
+
+std::int32_t module::get_num_channels() const {
+    return openmptNumChannels(handle_);
+}
+
+std::int32_t module::get_render_param(int param) const {
+    return openmptGetRenderParam(handle_, param);
+}
+
+void module::set_render_param(int param, std::int32_t value) {
+    openmptSetRenderParam(handle_, param, value);
+}
+
+std::string module::get_metadata(const std::string&) const {
+    return {};
 }
 
 }  // namespace openmpt

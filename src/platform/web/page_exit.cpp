@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/trace.h"
@@ -15,7 +16,8 @@ EM_JS(void, pageShowEnded, (int status), { Module.onShowEnd(status); });
 }  // namespace
 
 void exitProgram(int status) {
-    host::traceClose();
+    std::string error;
+    if (!host::traceClose(&error)) std::fprintf(stderr, "korvex: %s\n", error.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     host::web::presentFinalScreen();

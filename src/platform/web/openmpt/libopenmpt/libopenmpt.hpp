@@ -21,6 +21,14 @@ class exception : public std::runtime_error {
 // One loaded module, held in the other WebAssembly instance; `handle_` is its address there.
 class module {
   public:
+    // Render parameters, numbered as libopenmpt's C interface numbers them.
+    enum render_param {
+        RENDER_MASTERGAIN_MILLIBEL = 1,
+        RENDER_STEREOSEPARATION_PERCENT = 2,
+        RENDER_INTERPOLATIONFILTER_LENGTH = 3,
+        RENDER_VOLUMERAMPING_STRENGTH = 4,
+    };
+
     // Loads a module from the bytes of its file; throws openmpt::exception when it cannot. The log
     // stream is not used: the web libopenmpt logs nothing.
     module(const std::vector<std::uint8_t>& data, std::ostream& log);
@@ -40,8 +48,13 @@ class module {
     double get_duration_seconds() const;
     // Number of positions in the order list.
     std::int32_t get_num_orders() const;
+    std::int32_t get_num_channels() const;
+    std::int32_t get_render_param(int param) const;
+    void set_render_param(int param, std::int32_t value);
+    // Always empty here: the page's libopenmpt is not asked for its loader's warnings.
+    std::string get_metadata(const std::string& key) const;
 
-  private:
+  protected:
     std::uint32_t handle_ = 0;
 };
 
