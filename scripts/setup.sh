@@ -5,7 +5,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core libpng-dev
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth xmp libxmp-dev openmpt123 clang-format
+    xvfb xauth xdotool xmp libxmp-dev openmpt123 clang-format
     ffmpeg
 )
 missing=()

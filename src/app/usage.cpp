@@ -49,6 +49,12 @@ constexpr const char* kSummary =
     "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit prompt.";
 constexpr const char* kFiles =
     "The song, data file and font are read from the current directory, else from the default data set.";
+// The window's host keys: never passed to the show; a key held down counts once.
+constexpr const char* kWindowKeys =
+    "In the window: P or Pause pauses and resumes (picture, song and clocks together); Page Down and Page Up "
+    "skip to the next and previous part of the show; + (or =) and - turn the volume up and down by 10%; M "
+    "mutes; F11 or Alt+Enter toggles full screen; F12 writes a screenshot. These keys never reach the show, "
+    "and a key held down is one press.";
 
 // Appends `text` wrapped at `width` columns, continuation lines indented by `indent` spaces.
 void appendWrapped(std::string& out, const char* text, size_t indent, size_t column, size_t width) {
@@ -95,6 +101,8 @@ const char* usageText() {
             out += head;
             appendWrapped(out, o->text, kIndent, head.size(), 108);
         }
+        out += "\n";
+        appendWrapped(out, kWindowKeys, 0, 0, 108);
         return out;
     }();
     return text.c_str();

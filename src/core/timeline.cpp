@@ -1,11 +1,14 @@
 // The effect timeline and its loop.
 #include "core/timeline.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/fader.h"
 #include "effects/effects.h"
+#include "platform/music.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 
@@ -36,11 +39,47 @@ const TimelineEntry* firstEntryFrom(const TimelineEntry* timeline, uint32_t orde
     return entry;
 }
 
+const TimelineEntry* partEntry(const TimelineEntry* timeline, uint32_t order, int step) {
+    // The first entry of each part, in order.
+    std::vector<const TimelineEntry*> parts;
+    for (const TimelineEntry* entry = timeline; entry->routine != nullptr; ++entry) {
+        if (parts.empty() || parts.back()->position != entry->position) parts.push_back(entry);
+    }
+    if (parts.empty()) return nullptr;
+    // The part the song is in: -1 before the first.
+    int current = -1;
+    while (current + 1 < static_cast<int>(parts.size()) && parts[current + 1]->position <= order) ++current;
+    int target = std::max(current + step, 0);
+    return target < static_cast<int>(parts.size()) ? parts[target] : nullptr;
+}
+
+namespace {
+
+// Takes the viewer's skip: the song moves to the part's order; the entry to go on from (or `entry` when
+// there is no such part).
+const TimelineEntry* skipPart(const TimelineEntry* timeline, const TimelineEntry* entry, int step) {
+    const TimelineEntry* part = partEntry(timeline, songPosition.position, step);
+    if (part == nullptr) return entry;
+    traceEvent("skip",
+               ",\"step\":" + std::to_string(step) + ",\"position\":" + std::to_string(part->position));
+    int error = musicSetPosition(part->position);
+    if (error != 0) musicError(error);
+    return part;
+}
+
+}  // namespace
+
 void runTimeline(const TimelineEntry* timeline) {
     const TimelineEntry* entry = timeline;
+    allowPartSteps(true);
     for (;;) {
-        if (keyPressed()) return;  // the key stays for the exit prompt
-        if (entry->routine == nullptr) return;
+        if (keyPressed()) {
+            int step = takePartStep();
+            if (step == 0) break;  // a key: it stays for the exit prompt
+            entry = skipPart(timeline, entry, step);
+            continue;
+        }
+        if (entry->routine == nullptr) break;
         // The test runs before the poll: the first entry fires on the first pass, against the zero position.
         if (songPosition.position == entry->position && songPosition.row >= entry->row) {
             std::string routine = std::string(",\"routine\":\"") + entry->name + "\"";
@@ -51,4 +90,5 @@ void runTimeline(const TimelineEntry* timeline) {
         }
         pollSongPosition();
     }
+    allowPartSteps(false);
 }

@@ -21,7 +21,13 @@ extern uint32_t timelineStartOrder;
 // The first entry of `timeline` whose position is `order` or later (the terminator when none is).
 const TimelineEntry* firstEntryFrom(const TimelineEntry* timeline, uint32_t order);
 
+// The viewer's skip: the first entry of the part `step` parts on (back when negative) from the part the
+// song is in at order `order`. A part is the entries that share one position; the song is in the last part
+// at or before its order. Before the first part goes back to it; null past the last part.
+const TimelineEntry* partEntry(const TimelineEntry* timeline, uint32_t order, int step);
+
 // Follows the song through a timeline (effectTimeline in the show) until a key is waiting or the
 // terminator is reached. Each pass: key test, terminator test, fire entry k when songPosition is at its
-// place, then poll the song.
+// place, then poll the song. A skip asked for by the viewer (takePartStep) ends the running entry, moves
+// the song to the part's order and goes on from the part's first entry.
 void runTimeline(const TimelineEntry* timeline);

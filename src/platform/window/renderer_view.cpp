@@ -6,6 +6,7 @@
 namespace host {
 
 RendererView::~RendererView() {
+    if (note_ != nullptr) SDL_DestroyTexture(note_);
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
 }
@@ -59,7 +60,22 @@ void RendererView::draw() {
             source = enlarged_;
         }
         SDL_RenderCopy(renderer_, source, nullptr, &target);
+        drawNote(target);
     }
+}
+
+void RendererView::drawNote(const SDL_Rect& target) {
+    SDL_Surface* note = noteSurface(target.h);
+    if (note == nullptr) return;
+    if (note_ == nullptr || noteTextureVersion_ != noteVersion()) {
+        if (note_ != nullptr) SDL_DestroyTexture(note_);
+        note_ = SDL_CreateTextureFromSurface(renderer_, note);
+        if (note_ == nullptr) return;
+        SDL_SetTextureBlendMode(note_, SDL_BLENDMODE_BLEND);
+        noteTextureVersion_ = noteVersion();
+    }
+    SDL_Rect place = noteRect(target, note);
+    SDL_RenderCopy(renderer_, note_, nullptr, &place);
 }
 
 void RendererView::show() {

@@ -211,6 +211,10 @@ void SurfaceView::draw() {
             SDL_FillRect(window, &target, SDL_MapRGB(window->format, 0, 0, 0));
         }
     }
+    if (SDL_Surface* note = noteSurface(target.h)) {
+        SDL_Rect place = noteRect(target, note);
+        SDL_BlitSurface(note, nullptr, window, &place);
+    }
 }
 
 void SurfaceView::show() {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -18,7 +19,7 @@ SDL_Rect letterboxRect(int outputWidth, int outputHeight);
 
 class WindowView {
   public:
-    virtual ~WindowView() = default;
+    virtual ~WindowView();
     // Takes a picture to draw (UI thread); `picture` may change after the call.
     virtual void setPicture(const Picture& picture) = 0;
     // Draws the last picture with black bars around it, not yet shown.
@@ -31,6 +32,24 @@ class WindowView {
         draw();
         show();
     }
+    // A short line the host shows over the picture from the next draw on ("" for none): white on a dim
+    // box at the picture's top left. It is drawn into the window only, never into the picture.
+    void setNote(const std::string& text) { note_ = text; }
+
+  protected:
+    // The note for a picture shown `pictureHeight` pixels high, as a surface with alpha; null when there
+    // is none. Kept until the text or the size changes; noteVersion() then changes too.
+    SDL_Surface* noteSurface(int pictureHeight);
+    uint32_t noteVersion() const { return noteVersion_; }
+    // Where the note goes over the picture drawn at `target`.
+    static SDL_Rect noteRect(const SDL_Rect& target, const SDL_Surface* note);
+
+  private:
+    std::string note_;      // the note asked for
+    std::string noteText_;  // the note noteSurface_ shows
+    int noteScale_ = 0;     // its glyphs' size in multiples of 8x16
+    SDL_Surface* noteSurface_ = nullptr;
+    uint32_t noteVersion_ = 0;  // changes with each new noteSurface_
 };
 
 }  // namespace host
