@@ -1,9 +1,12 @@
 // korvex: the command line, the choice of host, and the show.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
+#include "app/settings.h"
 #include "core/clock.h"
 #include "core/show.h"
 #include "core/timeline.h"
@@ -14,6 +17,7 @@
 #include "platform/retrace.h"
 #include "platform/sound_options.h"
 #include "platform/trace.h"
+#include "platform/window/sdl_audio.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -34,7 +38,11 @@ std::string defaultDataDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The settings file first, so that the command line wins; a bad line is told, and the show runs.
     Options options;
+    for (const std::string& problem :
+         readSettings(settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), &options))
+        std::fprintf(stderr, "korvex: %s\n", problem.c_str());
     std::string error;
     if (!parseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "korvex: %s\n%s", error.c_str(), usageText());
@@ -46,6 +54,15 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::printf("korvex %s\n", KORVEX_VERSION);
+        return 0;
+    }
+    if (options.listAudioDevices) {
+        std::vector<std::string> names = host::sdlAudioOutput()->deviceNames();
+        if (names.empty()) {
+            std::fputs("korvex: no sound output device found\n", stderr);
+            return 1;
+        }
+        for (const std::string& name : names) std::printf("%s\n", name.c_str());
         return 0;
     }
 
@@ -77,6 +94,8 @@ int main(int argc, char** argv) {
     window.fullscreen = options.fullscreen;
     window.present = options.present;
     window.scaling = options.scaling;
+    window.volume = options.volume;
+    host::setPreferredAudioDevice(options.audioDevice);
     int status = options.headless ? host::runHeadless(showMain) : host::runWindowed(window, showMain);
     exitProgram(status);
 }

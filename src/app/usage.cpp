@@ -19,6 +19,11 @@ const OptionHelp optionHelp[] = {
     {"--scale", "MODE",
      "sharp (default): whole multiples, then a smooth step to the window's size; nearest: plain "
      "nearest-neighbour"},
+    {"--volume", "PERCENT", "the sound output's volume at start, 0 to 100 (default 100); + and - change it"},
+    {"--audio-device", "NAME",
+     "the sound device that the set-up menu's Automatic choice opens (default: the system's default); the "
+     "menu's own choices stay as they are"},
+    {"--list-audio-devices", "", "list the sound output devices by name, one a line, and exit"},
     {"--start", "ORDER",
      "start the song at order position ORDER (0 to 41) and the timeline at its first entry from there; the "
      "effects before it are passed over, so what they would have left (screen, palette, scroll offsets) is "
@@ -49,6 +54,12 @@ constexpr const char* kSummary =
     "Runs the show: the sound set-up menu, the loading screen, the show with its song, the exit prompt.";
 constexpr const char* kFiles =
     "The song, data file and font are read from the current directory, else from the default data set.";
+// The settings file, for the help text and the manual page.
+constexpr const char* kSettings =
+    "Settings: $XDG_CONFIG_HOME/korvex/korvex.conf (default ~/.config/korvex/korvex.conf) holds lines "
+    "\"name = value\" of the options scale, present, fullscreen (yes or no), audio-device and volume; "
+    "lines starting with # are comments. The command line wins. A bad line is told (file and line) and "
+    "skipped.";
 // The window's host keys: never passed to the show; a key held down counts once.
 constexpr const char* kWindowKeys =
     "In the window: P or Pause pauses and resumes (picture, song and clocks together); Page Down and Page Up "
@@ -103,6 +114,8 @@ const char* usageText() {
         }
         out += "\n";
         appendWrapped(out, kWindowKeys, 0, 0, 108);
+        out += "\n";
+        appendWrapped(out, kSettings, 0, 0, 108);
         return out;
     }();
     return text.c_str();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ class SdlAudioOutput final : public AudioOutput {
         close();
         if (!startSubsystem(error)) return false;
         const char* name = nullptr;
+        if (index < 0 && !preferred_.empty()) {
+            for (int i = 0; i < SDL_GetNumAudioDevices(0); ++i) {
+                const char* candidate = SDL_GetAudioDeviceName(i, 0);
+                if (candidate != nullptr && preferred_ == candidate) name = candidate;
+            }
+            if (name == nullptr) {
+                std::fprintf(stderr,
+                             "korvex: no sound device is named \"%s\"; the default device plays (korvex "
+                             "--list-audio-devices lists them)\n",
+                             preferred_.c_str());
+            }
+        }
         if (index >= 0) {
             name = SDL_GetAudioDeviceName(index, 0);
             if (name == nullptr) {
@@ -74,6 +87,8 @@ class SdlAudioOutput final : public AudioOutput {
         int64_t held = static_cast<int64_t>(lastCallbackFrames_.load()) - played;
         return static_cast<uint32_t>(std::max<int64_t>(held, 0));
     }
+
+    std::string preferred_;  // the device "Automatic" opens; written before the show starts
 
     void setPaused(bool paused) override { paused_ = paused; }
     void setVolume(uint32_t percent) override { volume_ = std::min<uint32_t>(percent, 100); }
@@ -152,11 +167,19 @@ class SdlAudioOutput final : public AudioOutput {
     std::atomic<uint32_t> volume_{100};            // the viewer's volume in percent
 };
 
+SdlAudioOutput& theOutput() {
+    static SdlAudioOutput output;
+    return output;
+}
+
 }  // namespace
 
 AudioOutput* sdlAudioOutput() {
-    static SdlAudioOutput output;
-    return &output;
+    return &theOutput();
+}
+
+void setPreferredAudioDevice(const std::string& name) {
+    theOutput().preferred_ = name;
 }
 
 }  // namespace host
