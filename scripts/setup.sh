@@ -6,7 +6,7 @@ packages=(
     libsdl2-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core libpng-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xauth xdotool xmp libxmp-dev openmpt123 clang-format
-    ffmpeg
+    ffmpeg desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
