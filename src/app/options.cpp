@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/timeline.h"
 
@@ -83,12 +84,20 @@ bool parsePresent(const std::string& name, const std::string& text, host::Presen
 // The value of --scale or the scale setting; false with *error set.
 bool parseScale(const std::string& name, const std::string& text, host::Scaling* scaling,
                 std::string* error) {
-    if (text != "sharp" && text != "nearest") {
-        *error = name + " wants sharp or nearest, got \"" + text + "\"";
-        return false;
+    static const std::pair<const char*, host::Scaling> kNames[] = {
+        {"sharp", host::Scaling::Sharp},
+        {"nearest", host::Scaling::Nearest},
+        {"integer", host::Scaling::Integer},
+        {"crt", host::Scaling::Crt},
+    };
+    for (const auto& [word, value] : kNames) {
+        if (text == word) {
+            *scaling = value;
+            return true;
+        }
     }
-    *scaling = text == "nearest" ? host::Scaling::Nearest : host::Scaling::Sharp;
-    return true;
+    *error = name + " wants sharp, nearest, integer or crt, got \"" + text + "\"";
+    return false;
 }
 
 // The value of --volume or the volume setting, a percentage; false with *error set.

@@ -18,7 +18,9 @@ const OptionHelp optionHelp[] = {
      "variable refresh rate"},
     {"--scale", "MODE",
      "sharp (default): whole multiples, then a smooth step to the window's size; nearest: plain "
-     "nearest-neighbour"},
+     "nearest-neighbour; integer: whole multiples only, as near 4:3 as they allow; crt: the monitor's look, "
+     "with scanlines and a soft beam, neighbouring lines' colours meeting as on the screen (drawn on the "
+     "processor)"},
     {"--volume", "PERCENT", "the sound output's volume at start, 0 to 100 (default 100); + and - change it"},
     {"--audio-device", "NAME",
      "the sound device that the set-up menu's Automatic choice opens (default: the system's default); the "

@@ -121,7 +121,7 @@ TEST(Settings, TheProgramTellsABadLineAndStillRunsTheShow) {
                                            "' '" KORVEX_PROGRAM "' --headless --start 41");
     EXPECT_EQ(run.status, 0) << run.err;
     std::string expected = "korvex: " + (dir / "config/korvex/korvex.conf").string() +
-                           ":2: scale wants sharp or nearest, got \"blurry\"\n";
+                           ":2: scale wants sharp, nearest, integer or crt, got \"blurry\"\n";
     EXPECT_EQ(run.err.substr(0, expected.size()), expected);
     EXPECT_NE(run.out.find("be a man like us."), std::string::npos) << "the exit prompt was not reached";
 }

@@ -45,7 +45,7 @@ void RendererView::draw() {
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-        SDL_Rect target = letterboxRect(outputWidth, outputHeight);
+        SDL_Rect target = pictureRect(scaling_, outputWidth, outputHeight, pictureWidth_, pictureHeight_);
         // Whole multiples that reach the target on each axis; the smooth step then only shrinks, so a
         // pixel edge blends over at most one pixel of the window.
         int across = std::max(1, (target.w + pictureWidth_ - 1) / pictureWidth_);

@@ -100,7 +100,7 @@ void SharpScaler::scale(const uint8_t* rgb, int width, int height, const PixelLa
         outWidth_ = outWidth;
         outHeight_ = outHeight;
         spans_.clear();
-        auto steps = scaling_ == Scaling::Nearest ? nearestSteps : scaleSteps;
+        auto steps = scaling_ == Scaling::Sharp ? scaleSteps : nearestSteps;
         for (const ScaleStep& step : steps(width, outWidth)) {
             if (step.nextShare == 0 && !spans_.empty() && spans_.back().share == 0 &&
                 spans_.back().index == step.index) {
@@ -181,7 +181,7 @@ void fillBars(SDL_Surface* window, const SDL_Rect& target) {
 void SurfaceView::draw() {
     SDL_Surface* window = SDL_GetWindowSurface(window_);
     if (window == nullptr) return;
-    SDL_Rect target = letterboxRect(window->w, window->h);
+    SDL_Rect target = pictureRect(scaling_, window->w, window->h, picture_.width, picture_.height);
     fillBars(window, target);
     if (picture_.width > 0 && target.w > 0 && target.h > 0) {
         // Drawn straight into the window when its pixels have byte channels, else through a staging surface.
@@ -203,8 +203,13 @@ void SurfaceView::draw() {
             SDL_LockSurface(drawn);
             uint8_t* out = static_cast<uint8_t*>(drawn->pixels);
             if (drawn == window) out += static_cast<size_t>(target.y) * drawn->pitch + target.x * 4;
-            scaler_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
-                          target.w, target.h);
+            if (scaling_ == Scaling::Crt) {
+                crt_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
+                           target.w, target.h);
+            } else {
+                scaler_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
+                              target.w, target.h);
+            }
             SDL_UnlockSurface(drawn);
             if (drawn != window) SDL_BlitSurface(staging_, nullptr, window, &target);
         } else {

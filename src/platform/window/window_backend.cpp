@@ -236,7 +236,8 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     if (resources.window == nullptr) return noDisplay(std::string("window: ") + SDL_GetError());
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     std::unique_ptr<WindowView> view;
-    if (options.drawing != WindowDrawing::Surface) {
+    // The CRT look is drawn on this processor, into the window's surface.
+    if (options.drawing != WindowDrawing::Surface && options.scaling != Scaling::Crt) {
         resources.renderer = SDL_CreateRenderer(resources.window, -1, paced ? 0 : SDL_RENDERER_PRESENTVSYNC);
         if (resources.renderer == nullptr) resources.renderer = SDL_CreateRenderer(resources.window, -1, 0);
         if (resources.renderer != nullptr && options.drawing == WindowDrawing::Automatic &&

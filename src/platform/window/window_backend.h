@@ -21,7 +21,10 @@ enum class PresentMode { Vsync, Paced };
 
 // How the picture is enlarged. Sharp: whole multiples, then a smooth step to the final size (a pixel's
 // edge blends over at most one window pixel). Nearest: each window pixel is the nearest picture pixel.
-enum class Scaling { Sharp, Nearest };
+// Integer: whole multiples only, across and down each, as near 4:3 as they allow (black around).
+// Crt: the look of the monitor: scanlines (mode 13h is shown twice a line, so 400 of them), a beam soft
+// across, and neighbouring lines' colours meeting where the beams overlap.
+enum class Scaling { Sharp, Nearest, Integer, Crt };
 
 // One present as the window did it (for the present log and for tests).
 struct PresentedFrame {

@@ -2,6 +2,7 @@
 #include "platform/window/window_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/cp437_font.h"
 
@@ -19,6 +20,35 @@ SDL_Rect letterboxRect(int outputWidth, int outputHeight) {
     rect.x = (outputWidth - rect.w) / 2;
     rect.y = (outputHeight - rect.h) / 2;
     return rect;
+}
+
+SDL_Rect integerRect(int outputWidth, int outputHeight, int width, int height) {
+    int across = 1;
+    int down = 1;
+    double bestError = 1e9;
+    for (int m = 1; m * width <= outputWidth; ++m) {
+        for (int n = 1; n * height <= outputHeight; ++n) {
+            // How far from 4:3, as a ratio's logarithm; near ties (within 1%) go to the larger.
+            double error = std::abs(
+                std::log(static_cast<double>(m * width) * 3 / (static_cast<double>(n * height) * 4)));
+            bool larger = m * n > across * down;
+            if (error < bestError - 0.01 || (error < bestError + 0.01 && larger)) {
+                across = m;
+                down = n;
+                bestError = std::min(error, bestError);
+            }
+        }
+    }
+    SDL_Rect rect{0, 0, width * across, height * down};
+    rect.x = (outputWidth - rect.w) / 2;
+    rect.y = (outputHeight - rect.h) / 2;
+    return rect;
+}
+
+SDL_Rect pictureRect(Scaling scaling, int outputWidth, int outputHeight, int width, int height) {
+    if (scaling == Scaling::Integer && width > 0 && height > 0)
+        return integerRect(outputWidth, outputHeight, width, height);
+    return letterboxRect(outputWidth, outputHeight);
 }
 
 WindowView::~WindowView() {

@@ -17,6 +17,13 @@ namespace host {
 // Where a picture goes in an output of width x height: the largest 4:3 rectangle, centred.
 SDL_Rect letterboxRect(int outputWidth, int outputHeight);
 
+// Where a picture of `width` x `height` goes with whole multiples across and down: of the multiples that
+// fit the output, those nearest 4:3, the largest of them; centred. At least one of each.
+SDL_Rect integerRect(int outputWidth, int outputHeight, int width, int height);
+
+// Where the picture goes with `scaling`: integerRect for Integer, else letterboxRect.
+SDL_Rect pictureRect(Scaling scaling, int outputWidth, int outputHeight, int width, int height);
+
 class WindowView {
   public:
     virtual ~WindowView();
