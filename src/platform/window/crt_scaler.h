@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window/pixel_layout.h"
+#include "platform/window/pixel_mix.h"
 
 namespace host {
 

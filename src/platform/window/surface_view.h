@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/window/crt_scaler.h"
-#include "platform/window/pixel_layout.h"
+#include "platform/window/pixel_mix.h"
 #include "platform/window/window_view.h"
 
 namespace host {
