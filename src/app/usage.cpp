@@ -136,6 +136,8 @@ std::string manPage(const char* version) {
         if (*o->argument != '\0') out += " \\fI" + roff(o->argument) + "\\fR";
         out += "\n" + roff(o->text) + "\n";
     }
+    out += ".SH KEYS\n" + roff(kWindowKeys) + "\n";
+    out += ".SH FILES\n" + roff(kSettings) + "\n";
     out +=
         ".SH EXIT STATUS\n0 after the exit prompt; 1 when a capture cannot be written or ffmpeg is missing; "
         "2 after an error in the options; 130 after an interrupted render; 255 after a sound library "

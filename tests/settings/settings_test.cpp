@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/settings.h"
+#include "app/usage.h"
 #include "test_files.h"
 
 namespace {
@@ -124,6 +125,23 @@ TEST(Settings, TheProgramTellsABadLineAndStillRunsTheShow) {
                            ":2: scale wants sharp, nearest, integer or crt, got \"blurry\"\n";
     EXPECT_EQ(run.err.substr(0, expected.size()), expected);
     EXPECT_NE(run.out.find("be a man like us."), std::string::npos) << "the exit prompt was not reached";
+}
+
+TEST(Help, TellsTheWindowsKeysAndTheSettingsFile) {
+    // The help's lines wrapped back into one.
+    std::string help;
+    for (const char* c = usageText(); *c != '\0'; ++c) {
+        bool blank = *c == ' ' || *c == '\n';
+        if (!blank || (!help.empty() && help.back() != ' ')) help += blank ? ' ' : *c;
+    }
+    std::string man = manPage("1");
+    EXPECT_NE(man.find(".SH KEYS"), std::string::npos);
+    EXPECT_NE(man.find(".SH FILES"), std::string::npos);
+    for (const char* phrase : {"P or Pause", "Page Down and Page Up", "M mutes", "held down is one press",
+                               "$XDG_CONFIG_HOME/korvex/korvex.conf", "The command line wins"}) {
+        EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
+        EXPECT_NE(man.find(phrase), std::string::npos) << phrase;
+    }
 }
 
 TEST(AudioDevices, TheListNamesEachDeviceOnALine) {

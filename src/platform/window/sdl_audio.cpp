@@ -88,7 +88,8 @@ class SdlAudioOutput final : public AudioOutput {
         return static_cast<uint32_t>(std::max<int64_t>(held, 0));
     }
 
-    std::string preferred_;  // the device "Automatic" opens; written before the show starts
+    // The device "Automatic" opens; set before the show starts.
+    void setPreferred(const std::string& name) { preferred_ = name; }
 
     void setPaused(bool paused) override { paused_ = paused; }
     void setVolume(uint32_t percent) override { volume_ = std::min<uint32_t>(percent, 100); }
@@ -157,6 +158,7 @@ class SdlAudioOutput final : public AudioOutput {
     }
 
     SDL_AudioDeviceID device_ = 0;
+    std::string preferred_;                        // the device "Automatic" opens, by name ("": the default)
     AudioFill fill_;                               // the sound layer's pull; set while a device is open
     bool eightBit_ = false;                        // the device takes unsigned 8-bit samples
     uint32_t rate_ = 44100;                        // samples a second
@@ -179,7 +181,7 @@ AudioOutput* sdlAudioOutput() {
 }
 
 void setPreferredAudioDevice(const std::string& name) {
-    theOutput().preferred_ = name;
+    theOutput().setPreferred(name);
 }
 
 }  // namespace host
