@@ -1,6 +1,8 @@
 // The CRT look on this processor.
 #include "platform/window/crt_scaler.h"
 
+#include "platform/window/surface_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,10 @@ std::vector<CrtScaler::RowMix> CrtScaler::rowMixes(int height, int outHeight) {
         int lower = upper + 1;
         double upperWeight = upper >= 0 ? beam(below) : 0.0;
         double lowerWeight = lower < lines ? beam(1.0 - below) : 0.0;
+        // A beam's far tail (under 3%) is left out: where a line's centre meets a row's, the row is then a
+        // plain copy.
+        if (upperWeight < 0.03) upperWeight = 0;
+        if (lowerWeight < 0.03) lowerWeight = 0;
         double sum = upperWeight + lowerWeight;
         if (sum > 1.0) {
             upperWeight /= sum;
@@ -38,6 +44,7 @@ std::vector<CrtScaler::RowMix> CrtScaler::rowMixes(int height, int outHeight) {
         uint32_t first = static_cast<uint32_t>(std::lround(upperWeight * 256));
         uint32_t second = static_cast<uint32_t>(std::lround(lowerWeight * 256));
         if (first + second > 256) second = 256 - first;
+
         rows[y] = {row(upper), first, row(lower), second};
     }
     return rows;
@@ -50,36 +57,42 @@ void CrtScaler::scale(const uint8_t* rgb, int width, int height, const PixelLayo
         height_ = height;
         outWidth_ = outWidth;
         outHeight_ = outHeight;
-        // Across, the beam is soft: each output pixel interpolates between the two picture pixels nearest
-        // its centre.
-        across_.assign(outWidth, ScaleStep{0, 0});
-        for (int x = 0; x < outWidth; ++x) {
-            double at = (x + 0.5) * width / outWidth - 0.5;
-            int index = std::max(0, static_cast<int>(std::floor(at)));
-            double share = at - index;
-            if (index + 1 >= width) {
-                index = width - 1;
-                share = 0;
+        // Across: whole pixels with their seams blended (as the sharp scale), as runs.
+        spans_.clear();
+        for (const ScaleStep& step : scaleSteps(width, outWidth)) {
+            if (step.nextShare == 0 && !spans_.empty() && spans_.back().share == 0 &&
+                spans_.back().index == step.index) {
+                ++spans_.back().count;
+            } else {
+                spans_.push_back({step.index, step.nextShare, 1});
             }
-            across_[x] = {index, static_cast<uint32_t>(std::lround(std::max(0.0, share) * 255))};
         }
         rows_ = rowMixes(height, outHeight);
         soft_.assign(static_cast<size_t>(height) * outWidth, 0);
     }
-    packed_.resize(width);
+    packed_.resize(width + 2);
     for (int y = 0; y < height; ++y) {
-        // The row's pixels packed once, then each output pixel blends two of them.
+        // The row's pixels packed once (the edge pixels repeated beyond the ends), then the beam made soft
+        // across: each pixel takes a quarter of each neighbour ([1 2 1] / 4), and the row is enlarged.
         const uint8_t* source = &rgb[static_cast<size_t>(y) * width * 3];
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &source[x * 3];
-            packed_[x] = (uint32_t{p[0]} << layout.redShift) | (uint32_t{p[1]} << layout.greenShift) |
-                         (uint32_t{p[2]} << layout.blueShift);
+            packed_[x + 1] = (uint32_t{p[0]} << layout.redShift) | (uint32_t{p[1]} << layout.greenShift) |
+                             (uint32_t{p[2]} << layout.blueShift);
         }
+        packed_[0] = packed_[1];
+        packed_[width + 1] = packed_[width];
         uint32_t* row = &soft_[static_cast<size_t>(y) * outWidth];
-        for (int x = 0; x < outWidth; ++x) {
-            const ScaleStep& step = across_[x];
-            uint32_t pixel = packed_[step.index];
-            row[x] = step.nextShare == 0 ? pixel : blend(pixel, packed_[step.index + 1], step.nextShare);
+        uint32_t* at = row;
+        for (const Span& span : spans_) {
+            const uint32_t* p = &packed_[span.index + 1];
+            uint32_t pixel = blend(p[0], blend(p[-1], p[1], 128), 128);
+            if (span.share == 0) {
+                std::fill(at, at + span.count, pixel);
+                at += span.count;
+            } else {
+                *at++ = blend(pixel, blend(p[1], blend(p[0], p[2], 128), 128), span.share);
+            }
         }
     }
     for (int y = 0; y < outHeight; ++y) {

@@ -1,5 +1,5 @@
-// The CRT look, drawn on this processor: each scanline of the monitor is a beam, soft across (neighbouring
-// pixels run into each other) and round down (bright at its centre, dark between lines), and where the
+// The CRT look, drawn on this processor: each scanline of the monitor is a beam, soft across (each pixel
+// takes a quarter of each neighbour) and round down (bright at its centre, dark between lines), and where the
 // beams of neighbouring lines overlap their colours meet, as the planar mode's line-by-line colour
 // channels do on the monitor it was made for. Mode 13h's 200 rows are shown twice each (400 scanlines).
 #pragma once
@@ -32,10 +32,17 @@ class CrtScaler {
 
   private:
     int width_ = 0, height_ = 0, outWidth_ = 0, outHeight_ = 0;
-    std::vector<ScaleStep> across_;  // for each output column: the picture column and the next one's share
-    std::vector<RowMix> rows_;       // for each output row
-    std::vector<uint32_t> soft_;     // each picture row drawn across, soft, outWidth_ pixels a row
-    std::vector<uint32_t> packed_;   // one picture row as output pixels
+    // Output pixels across: `count` copies of picture column `index`, or (share > 0) one pixel that blends
+    // it with the next column.
+    struct Span {
+        int index;
+        uint32_t share;
+        int count;
+    };
+    std::vector<Span> spans_;
+    std::vector<RowMix> rows_;      // for each output row
+    std::vector<uint32_t> soft_;    // each picture row drawn across, soft, outWidth_ pixels a row
+    std::vector<uint32_t> packed_;  // one picture row as output pixels
 };
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // Mixing rows of pixels for the processor's scalers.
 #include "platform/window/pixel_mix.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,6 +15,13 @@ void mixRows(const uint32_t* a, uint32_t wa, const uint32_t* b, uint32_t wb, uin
     const uint8_t* second = reinterpret_cast<const uint8_t*>(b);
     uint8_t* target = reinterpret_cast<uint8_t*>(out);
     int bytes = pixels * 4;
+    if (wa + wb == 256 && (wa == 256 || wb == 256)) {
+        std::memcpy(out, wa == 256 ? a : b, static_cast<size_t>(bytes));
+        if (alpha != 0) {
+            for (int p = 0; p < pixels; ++p) out[p] |= alpha;
+        }
+        return;
+    }
     int i = 0;
 #if defined(__SSE2__)
     const __m128i weightA = _mm_set1_epi16(static_cast<int16_t>(wa));
