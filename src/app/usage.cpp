@@ -67,7 +67,7 @@ constexpr const char* kWindowKeys =
     "In the window: P or Pause pauses and resumes (picture, song and clocks together); Page Down and Page Up "
     "skip to the next and previous part of the show; + (or =) and - turn the volume up and down by 10%; M "
     "mutes; F11 or Alt+Enter toggles full screen; F12 writes a screenshot. These keys never reach the show, "
-    "and a key held down is one press.";
+    "and a key held down is one press (only the volume keys repeat).";
 
 // Appends `text` wrapped at `width` columns, continuation lines indented by `indent` spaces.
 void appendWrapped(std::string& out, const char* text, size_t indent, size_t column, size_t width) {

@@ -71,8 +71,9 @@ TEST_F(ViewerKeys, AHeldKeyIsOnePress) {
         {"keydown Return sleep 1.5 keyup Return", {13}},
         {"keydown x sleep 1.5 keyup x", {'x'}},
         {"keydown F1 sleep 1.5 keyup F1", {0, 59}},
-        {"key x key y key x", {'x', 'y', 'x'}},     // presses one after another each count
-        {"keydown p sleep 1.5 keyup p key p", {}},  // a host key (pause, then resume) types nothing
+        {"key x key y key x", {'x', 'y', 'x'}},       // presses one after another each count
+        {"keydown p sleep 1.5 keyup p key p", {}},    // a host key (pause, then resume) types nothing
+        {"keydown minus sleep 1.5 keyup minus", {}},  // a held volume key repeats, but types nothing
     };
     std::vector<std::vector<uint8_t>> got;
     bool typed = true;

@@ -352,10 +352,13 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                 }
             } else if (event.type == SDL_KEYDOWN) {
                 KeyMeaning meaning = keyDownMeaning(event.key.keysym.sym, event.key.keysym.mod);
-                // A held key is one press: its repeats, and the text they type, reach no one.
+                // A held key is one press: its repeats, and the text they type, reach no one (held volume
+                // keys go on turning the volume, as on any player).
                 bool repeat = event.key.repeat != 0;
                 dropText = repeat || isHostKey(meaning.kind);
-                if (repeat) meaning.kind = KeyMeaning::Kind::Nothing;
+                bool volume = meaning.kind == KeyMeaning::Kind::VolumeUp ||
+                              meaning.kind == KeyMeaning::Kind::VolumeDown;
+                if (repeat && !volume) meaning.kind = KeyMeaning::Kind::Nothing;
                 switch (meaning.kind) {
                     case KeyMeaning::Kind::ToggleFullscreen:
                         toggleFullscreen(resources.window);

@@ -54,7 +54,8 @@ constexpr std::chrono::microseconds kPacedDelay{8000};
 // The window's host keys, which never reach the show: P or Pause pauses and resumes (picture, song and
 // clocks together), Page Down and Page Up skip to the next and previous part, + (or =) and - turn the
 // volume up and down by 10%, M mutes; also F11 or Alt+Enter (full screen) and F12 (screenshot). What they
-// did is told in a short note over the picture. A key held down is one press: its repeats reach no one.
+// did is told in a short note over the picture. A key held down is one press: its repeats reach no one
+// (only the volume keys repeat).
 //
 // Opens the window, runs `show` on its own thread and the UI loop on this one; returns show's exit
 // status. Call it on the main thread after retraceInit (it adds the window's retrace observer). With no

@@ -1,4 +1,5 @@
-// The letterbox shared by both ways of drawing the window.
+// What both ways of drawing the window share: where the picture goes (letterboxed at 4:3, or by whole
+// multiples) and the host's note over it.
 #include "platform/window/window_view.h"
 
 #include <algorithm>
