@@ -5,8 +5,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libopenmpt-dev libfreetype-dev fonts-dejavu-core fonts-comic-neue libpng-dev
     libgtest-dev googletest libbenchmark-dev
-    xvfb xauth xmp libxmp-dev openmpt123 clang-format
-    ffmpeg
+    xvfb xauth xdotool xmp libxmp-dev openmpt123 clang-format
+    ffmpeg desktop-file-utils appstream
     emscripten node-acorn nodejs chromium
 )
 missing=()

@@ -1,9 +1,12 @@
 // korvex: the command line, the choice of host, and the show.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
+#include "app/settings.h"
 #include "core/clock.h"
 #include "core/loading.h"
 #include "core/show.h"
@@ -16,6 +19,7 @@
 #include "platform/retrace.h"
 #include "platform/sound_options.h"
 #include "platform/trace.h"
+#include "platform/window/sdl_audio.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -38,7 +42,11 @@ std::string defaultDataDirectory() {
 int main(int argc, char** argv) {
     host::keepStandardDescriptors();
     host::catchInterrupts();
+    // The settings file first, so that the command line wins; a bad line is told, and the show runs.
     Options options;
+    for (const std::string& problem :
+         readSettings(settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), &options))
+        std::fprintf(stderr, "korvex: %s\n", problem.c_str());
     std::string error;
     if (!parseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "korvex: %s\ntry 'korvex --help'\n", error.c_str());
@@ -50,6 +58,15 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::printf("korvex %s\n", KORVEX_VERSION);
+        return 0;
+    }
+    if (options.listAudioDevices) {
+        std::vector<std::string> names = host::sdlAudioOutput()->deviceNames();
+        if (names.empty()) {
+            std::fputs("korvex: no sound output device found\n", stderr);
+            return 1;
+        }
+        for (const std::string& name : names) std::printf("%s\n", name.c_str());
         return 0;
     }
 
@@ -83,6 +100,8 @@ int main(int argc, char** argv) {
     window.fullscreen = options.fullscreen;
     window.present = options.present;
     window.scaling = options.scaling;
+    window.volume = options.volume;
+    host::setPreferredAudioDevice(options.audioDevice);
     int status = options.headless ? host::runHeadless(showMain) : host::runWindowed(window, showMain);
     exitProgram(status);
 }

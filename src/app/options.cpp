@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "core/timeline.h"
 
@@ -83,7 +84,81 @@ bool checkCombination(Options* options, bool sizeGiven, bool fpsGiven, std::stri
     return true;
 }
 
+// The value of --present or the present setting; false with *error set.
+bool parsePresent(const std::string& name, const std::string& text, host::PresentMode* mode,
+                  std::string* error) {
+    if (text != "vsync" && text != "paced") {
+        *error = name + " wants vsync or paced, got \"" + text + "\"";
+        return false;
+    }
+    *mode = text == "paced" ? host::PresentMode::Paced : host::PresentMode::Vsync;
+    return true;
+}
+
+// The value of --scale or the scale setting; false with *error set.
+bool parseScale(const std::string& name, const std::string& text, host::Scaling* scaling,
+                std::string* error) {
+    static const std::pair<const char*, host::Scaling> kNames[] = {
+        {"sharp", host::Scaling::Sharp},
+        {"nearest", host::Scaling::Nearest},
+        {"integer", host::Scaling::Integer},
+        {"crt", host::Scaling::Crt},
+    };
+    for (const auto& [word, value] : kNames) {
+        if (text == word) {
+            *scaling = value;
+            return true;
+        }
+    }
+    *error = name + " wants sharp, nearest, integer or crt, got \"" + text + "\"";
+    return false;
+}
+
+// The value of --volume or the volume setting, a percentage; false with *error set.
+bool parseVolume(const std::string& name, const std::string& text, uint32_t* volume, std::string* error) {
+    std::string digits = !text.empty() && text.back() == '%' ? text.substr(0, text.size() - 1) : text;
+    uint64_t value = 0;
+    if (!parseUnsigned(digits, &value) || value > 100) {
+        *error = name + " wants a percentage from 0 to 100, got \"" + text + "\"";
+        return false;
+    }
+    *volume = static_cast<uint32_t>(value);
+    return true;
+}
+
+// The value of --audio-device or the audio-device setting: a device's name; false with *error set.
+bool parseAudioDevice(const std::string& name, const std::string& text, std::string* device,
+                      std::string* error) {
+    if (text.empty()) {
+        *error = name + " wants a device name (korvex --list-audio-devices lists them)";
+        return false;
+    }
+    *device = text;
+    return true;
+}
+
 }  // namespace
+
+bool applySetting(const std::string& name, const std::string& value, Options* options, std::string* error) {
+    if (name == "scale") return parseScale(name, value, &options->scaling, error);
+    if (name == "present") return parsePresent(name, value, &options->present, error);
+    if (name == "volume") return parseVolume(name, value, &options->volume, error);
+    if (name == "audio-device") return parseAudioDevice(name, value, &options->audioDevice, error);
+    if (name == "fullscreen") {
+        if (value == "yes" || value == "true" || value == "on" || value == "1") {
+            options->fullscreen = true;
+        } else if (value == "no" || value == "false" || value == "off" || value == "0") {
+            options->fullscreen = false;
+        } else {
+            *error = "fullscreen wants yes or no, got \"" + value + "\"";
+            return false;
+        }
+        return true;
+    }
+    *error =
+        "unknown setting \"" + name + "\" (settings are scale, present, fullscreen, audio-device, volume)";
+    return false;
+}
 
 bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
     bool sizeGiven = false;
@@ -115,19 +190,16 @@ bool parseOptions(int argc, char** argv, Options* options, std::string* error) {
         } else if (arg == "--fullscreen") {
             options->fullscreen = true;
         } else if (arg == "--present") {
-            if (!value(&text)) return false;
-            if (text != "vsync" && text != "paced") {
-                *error = "--present wants vsync or paced, got \"" + text + "\"";
-                return false;
-            }
-            options->present = text == "paced" ? host::PresentMode::Paced : host::PresentMode::Vsync;
+            if (!value(&text) || !parsePresent("--present", text, &options->present, error)) return false;
         } else if (arg == "--scale") {
-            if (!value(&text)) return false;
-            if (text != "sharp" && text != "nearest") {
-                *error = "--scale wants sharp or nearest, got \"" + text + "\"";
+            if (!value(&text) || !parseScale("--scale", text, &options->scaling, error)) return false;
+        } else if (arg == "--volume") {
+            if (!value(&text) || !parseVolume("--volume", text, &options->volume, error)) return false;
+        } else if (arg == "--audio-device") {
+            if (!value(&text) || !parseAudioDevice("--audio-device", text, &options->audioDevice, error))
                 return false;
-            }
-            options->scaling = text == "nearest" ? host::Scaling::Nearest : host::Scaling::Sharp;
+        } else if (arg == "--list-audio-devices") {
+            options->listAudioDevices = true;
         } else if (arg == "--trace") {
             if (!value(&options->traceFile)) return false;
         } else if (arg == "--screenshot") {

@@ -19,6 +19,9 @@ struct Options {
     bool fullscreen = false;  // --fullscreen
     host::PresentMode present = host::PresentMode::Vsync;  // --present vsync|paced
     host::Scaling scaling = host::Scaling::Sharp;          // --scale sharp|nearest
+    uint32_t volume = 100;                                 // --volume PERCENT: the output's volume at start
+    std::string audioDevice;  // --audio-device NAME: the sound device "Automatic" opens ("" the default)
+    bool listAudioDevices = false;                     // --list-audio-devices
     std::string traceFile;                             // --trace FILE: JSON Lines of the timeline's events
     std::vector<host::ScreenshotRequest> screenshots;  // --screenshot ORDER:ROW:FILE, repeatable
     host::ScreenshotSize screenshotSize;               // --screenshot-size native|WxH (both screenshots)
@@ -32,5 +35,10 @@ struct Options {
     bool version = false;                              // --version
 };
 
-// Parses argv; false with *error set (one line) on an unknown, malformed or out-of-range option.
+// Parses argv over what `options` holds already (the settings file's values: the command line wins); false
+// with *error set (one line) on an unknown, malformed or out-of-range option.
 bool parseOptions(int argc, char** argv, Options* options, std::string* error);
+
+// Sets one of the options a settings file may hold (scale, present, fullscreen, audio-device, volume) from
+// its text; false with *error set (one line, naming the option) when the name or the value is not one.
+bool applySetting(const std::string& name, const std::string& value, Options* options, std::string* error);

@@ -19,7 +19,14 @@ const OptionHelp optionHelp[] = {
      "variable refresh rate"},
     {"--scale", "MODE",
      "sharp (default): whole multiples, then a smooth step to the window's size; nearest: plain "
-     "nearest-neighbour"},
+     "nearest-neighbour; integer: whole multiples only, as near 4:3 as they allow; crt: the monitor's look, "
+     "with scanlines and a soft beam, neighbouring lines' colours meeting as on the screen (drawn on the "
+     "processor)"},
+    {"--volume", "PERCENT", "the sound output's volume at start, 0 to 100 (default 100); + and - change it"},
+    {"--audio-device", "NAME",
+     "the sound device that the set-up menu's Automatic choice opens (default: the system's default); the "
+     "menu's own choices stay as they are"},
+    {"--list-audio-devices", "", "list the sound output devices by name, one a line, and exit"},
     {"--start", "ORDER",
      "start the song at order position ORDER (0 to 41) and the show with the effect whose stretch of the "
      "song covers it (the last timeline entry at or before ORDER); the effects before it are passed over, so "
@@ -68,6 +75,18 @@ constexpr const char* kExitStatus =
     "it); 2 after an error in the options; 128 + the signal's number after Ctrl+C (130), SIGTERM (143), "
     "SIGHUP (129) or a closed pipe on standard output (141), which leave no partial file; 255 after a sound "
     "library error (a song that cannot be loaded or is larger than 64 MB).";
+// The settings file, for the help text and the manual page.
+constexpr const char* kSettings =
+    "Settings: $XDG_CONFIG_HOME/korvex/korvex.conf (default ~/.config/korvex/korvex.conf) holds lines "
+    "\"name = value\" of the options scale, present, fullscreen (yes or no), audio-device and volume; "
+    "lines starting with # are comments. The command line wins. A bad line is told (file and line) and "
+    "skipped.";
+// The window's host keys: never passed to the show; a key held down counts once.
+constexpr const char* kWindowKeys =
+    "In the window: P or Pause pauses and resumes (picture, song and clocks together); Page Down and Page Up "
+    "skip to the next and previous part of the show; + (or =) and - turn the volume up and down by 10%; M "
+    "mutes; F11 or Alt+Enter toggles full screen; F12 writes a screenshot. These keys never reach the show, "
+    "and a key held down is one press (only the volume keys repeat).";
 
 // Appends `text` wrapped at `width` columns, continuation lines indented by `indent` spaces.
 void appendWrapped(std::string& out, const char* text, size_t indent, size_t column, size_t width) {
@@ -115,6 +134,10 @@ const char* usageText() {
             appendWrapped(out, o->text, kIndent, head.size(), 108);
         }
         out += "\n";
+        appendWrapped(out, kWindowKeys, 0, 0, 108);
+        out += "\n";
+        appendWrapped(out, kSettings, 0, 0, 108);
+        out += "\n";
         appendWrapped(out, kExitStatus, 0, 0, 108);
         out += "\n";
         return out;
@@ -137,6 +160,8 @@ std::string manPage(const char* version) {
         if (*o->argument != '\0') out += " \\fI" + roff(o->argument) + "\\fR";
         out += "\n" + roff(o->text) + "\n";
     }
+    out += ".SH KEYS\n" + roff(kWindowKeys) + "\n";
+    out += ".SH FILES\n" + roff(kSettings) + "\n";
     out += ".SH EXIT STATUS\n" + roff(kExitStatus + std::strlen("Exit status: ")) + "\n";
     out +=
         ".SH EXAMPLES\n.nf\nkorvex\nkorvex \\-\\-start 29\nkorvex \\-\\-render show.mp4\n"

@@ -77,7 +77,7 @@ int showMain() {
     // The clocks start, then the song, then the timeline follows it.
     check(musicStartTimer(screenSyncValue, frameCounterCallback, nullptr, fadeStep));
     check(musicPlay(songModule, 0));
-    runTimelineFrom(entriesCovering(effectTimeline, timelineStartOrder), timelineStartOrder);
+    runTimelineFrom(effectTimeline, timelineStartOrder);
 
     // Shutdown: the library's close also ends the retrace timer.
     check(musicStopSong(songModule));

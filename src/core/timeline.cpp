@@ -1,11 +1,14 @@
 // The effect timeline and its loop.
 #include "core/timeline.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/fader.h"
 #include "effects/effects.h"
+#include "platform/music.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 
@@ -39,15 +42,54 @@ const TimelineEntry* entriesCovering(const TimelineEntry* timeline, uint32_t ord
     return covering;
 }
 
+const TimelineEntry* partEntry(const TimelineEntry* timeline, uint32_t order, int step) {
+    // The first entry of each part, in order.
+    std::vector<const TimelineEntry*> parts;
+    for (const TimelineEntry* entry = timeline; entry->routine != nullptr; ++entry) {
+        if (parts.empty() || parts.back()->position != entry->position) parts.push_back(entry);
+    }
+    if (parts.empty()) return nullptr;
+    // The part the song is in: -1 before the first.
+    int current = -1;
+    while (current + 1 < static_cast<int>(parts.size()) && parts[current + 1]->position <= order) ++current;
+    int target = std::max(current + step, 0);
+    return target < static_cast<int>(parts.size()) ? parts[target] : nullptr;
+}
+
+namespace {
+
+// Takes the viewer's skip: the song moves to the part's order; the part's first entry, or null when there
+// is no such part.
+const TimelineEntry* skipPart(const TimelineEntry* timeline, int step) {
+    const TimelineEntry* part = partEntry(timeline, songPosition.position, step);
+    if (part == nullptr) return nullptr;
+    traceEvent("skip",
+               ",\"step\":" + std::to_string(step) + ",\"position\":" + std::to_string(part->position));
+    int error = musicSetPosition(part->position);
+    if (error != 0) musicError(error);
+    return part;
+}
+
+}  // namespace
+
 void runTimeline(const TimelineEntry* timeline) {
     runTimelineFrom(timeline, timeline->position);
 }
 
-void runTimelineFrom(const TimelineEntry* first, uint32_t startOrder) {
+void runTimelineFrom(const TimelineEntry* timeline, uint32_t startOrder) {
+    const TimelineEntry* first = entriesCovering(timeline, startOrder);
     const TimelineEntry* entry = first;
+    allowPartSteps(true);
     for (;;) {
-        if (keyPressed()) return;  // the key stays for the exit prompt
-        if (entry->routine == nullptr) return;
+        if (keyPressed()) {
+            int step = takePartStep();
+            if (step == 0) break;  // a key: it stays for the exit prompt
+            const TimelineEntry* part = skipPart(timeline, step);
+            // The song now starts the part at its own order: the part's entries fire from there.
+            if (part != nullptr) entry = first = part, startOrder = part->position;
+            continue;
+        }
+        if (entry->routine == nullptr) break;
         // A seek's first entries fire where the song was started, inside their stretch.
         uint32_t position = entry->position == first->position ? startOrder : entry->position;
         // The test runs before the poll: the first entry fires on the first pass, against the zero position.
@@ -60,4 +102,5 @@ void runTimelineFrom(const TimelineEntry* first, uint32_t startOrder) {
         }
         pollSongPosition();
     }
+    allowPartSteps(false);
 }

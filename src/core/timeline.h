@@ -22,12 +22,18 @@ extern uint32_t timelineStartOrder;
 // `order` (so a flash that opens an effect comes with it).
 const TimelineEntry* entriesCovering(const TimelineEntry* timeline, uint32_t order);
 
+// The viewer's skip: the first entry of the part `step` parts on (back when negative) from the part the
+// song is in at order `order`. A part is the entries that share one position; the song is in the last part
+// at or before its order. Before the first part goes back to it; null past the last part.
+const TimelineEntry* partEntry(const TimelineEntry* timeline, uint32_t order, int step);
+
 // Follows the song through a timeline (effectTimeline in the show) until a key is waiting or the
 // terminator is reached. Each pass: key test, terminator test, fire entry k when songPosition is at its
-// place, then poll the song.
+// place, then poll the song. A skip asked for by the viewer (takePartStep) ends the running entry, moves
+// the song to the part's order and goes on from the part's first entry.
 void runTimeline(const TimelineEntry* timeline);
 
-// runTimeline from `first` on a song started at `startOrder` (a seek): the entries at first's position
-// fire once the song is polled at `startOrder`, the later ones at their own places. With `startOrder`
-// equal to first's position this is runTimeline.
-void runTimelineFrom(const TimelineEntry* first, uint32_t startOrder);
+// runTimeline on a song started at `startOrder` (a seek): the entries covering `startOrder`
+// (entriesCovering) fire once the song is polled there, the later ones at their own places. With
+// `startOrder` equal to the first entry's position this is runTimeline.
+void runTimelineFrom(const TimelineEntry* timeline, uint32_t startOrder);

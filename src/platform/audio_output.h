@@ -24,6 +24,12 @@ class AudioOutput {
     virtual uint32_t queuedFrames() = 0;
     // Stops pulling and releases the device.
     virtual void close() = 0;
+    // The viewer's pause (any thread): while paused the device plays silence and pulls nothing, so the
+    // song stands where it was heard.
+    virtual void setPaused(bool) {}
+    // The viewer's volume at the output (any thread): every sample the device plays is scaled by
+    // `percent` / 100 (0 is silence); the song itself and its captures are not changed.
+    virtual void setVolume(uint32_t) {}
 };
 
 // The backend's device layer, or null when there is none. Set by the backend before the show starts.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/part_steps.h"
 #include "platform/platform.h"
 #include "platform/retrace.h"
 #include "platform/trace.h"
@@ -83,6 +84,7 @@ void traceKey(uint8_t code) {
 
 int keyPressed() {
     host::retracePace();
+    if (host::partStepWaiting()) return 1;
     uint8_t code = 0;
     bool waiting = host::keyPeek(&code);
     if (waiting && !host::headReported) {

@@ -71,6 +71,11 @@ void ModulePlayer::start(uint32_t rate, bool eightBit, uint32_t startOrder) {
     stamp();
 }
 
+void ModulePlayer::seek(uint32_t order) {
+    module_->set_position_order_row(static_cast<int32_t>(order), 0);
+    stamp();
+}
+
 void ModulePlayer::render(int16_t* out, int frames, const AudioTap& tap) {
     while (frames > 0) {
         int n = std::min(frames, kBlockFrames);

@@ -44,6 +44,8 @@ class ModulePlayer {
     // `rate` samples a second. With `eightBit` every sample is cut to its high 8 bits (the low byte is
     // zero). The song never ends: after its last order it goes on from its restart position.
     void start(uint32_t rate, bool eightBit, uint32_t startOrder = 0);
+    // Goes on from order `order`, row 0, with the count of frames running on.
+    void seek(uint32_t order);
     // Renders the next `frames` frames into `out` in blocks of at most kBlockFrames, stamping each block
     // and handing it to `tap` when there is one.
     void render(int16_t* out, int frames, const AudioTap& tap);

@@ -66,6 +66,9 @@ int musicStartTimer(uint32_t syncValue, RetraceCallback beforeRetrace, RetraceCa
 int musicPlay(SongModule* song, int effectChannels);
 // The place of the song as heard now.
 int musicGetPlayInfo(MusicPlayInfo* info);
+// Moves the playing song to order position `order`, row 0 (the viewer's skip between parts); what the
+// device already holds is heard first.
+int musicSetPosition(uint32_t order);
 // Stops the retrace timer: no callbacks until it is started again.
 int musicStopTimer();
 // Stops, frees and closes; closing ends the timer and releases the device.

@@ -25,9 +25,17 @@ void waitRetrace();
 // counter). Used by the frame clock.
 void waitNextFrame();
 
-// Non-zero when a key is waiting; the key stays in the buffer. A loop that calls this and does not wait
+// Non-zero when a key is waiting (or the viewer asked to skip a part, see allowPartSteps); the key stays
+// in the buffer. A loop that calls this and does not wait
 // otherwise is paced by the host at one pass per retrace.
 int keyPressed();
+
+// Opens (true) or closes the viewer's skips between parts: while open, a skip asked for in the window makes
+// keyPressed report a key without one being in the buffer, and takePartStep hands the skip over.
+void allowPartSteps(bool open);
+
+// The parts to skip that the viewer asked for since the last call: +1 next, -1 previous, 0 none.
+int takePartStep();
 
 // Waits for a key and removes it, without echo. A key without a character (cursor or function key) gives
 // two codes: 0, then its scan code on the next call.

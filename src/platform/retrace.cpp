@@ -5,6 +5,8 @@
 #include "platform/retrace.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,24 +15,62 @@
 namespace host {
 namespace {
 
-// A steady clock counted in dots since its first use.
+// A steady clock counted in dots since its first use, which the viewer can hold still (pause): while held
+// it reads the time at which it was held, a sleep on it lasts until it is let go, and the time held is
+// left out of its count from then on.
 class RealClock final : public Clock {
   public:
     RealClock() : start_(std::chrono::steady_clock::now()) {}
     uint64_t nowDots() override {
-        auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
-        return static_cast<uint64_t>(static_cast<unsigned __int128>(ns.count()) * kDotClockHz / 1000000000u);
+        std::lock_guard lock(mutex_);
+        return dotsAt(held_ ? heldAt_ : std::chrono::steady_clock::now());
     }
     void sleepUntil(uint64_t dots) override {
         // Round up so that the wake-up is never before the retrace.
         auto ns = (static_cast<unsigned __int128>(dots) * 1000000000u + kDotClockHz - 1) / kDotClockHz;
-        std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(static_cast<int64_t>(ns)));
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (held_) {
+                changed_.wait(lock);
+                continue;
+            }
+            auto due = start_ + heldFor_ + std::chrono::nanoseconds(static_cast<int64_t>(ns));
+            if (std::chrono::steady_clock::now() >= due) return;
+            changed_.wait_until(lock, due);
+        }
+    }
+    void hold(bool held) {
+        std::lock_guard lock(mutex_);
+        auto now = std::chrono::steady_clock::now();
+        if (held && !held_) heldAt_ = now;
+        if (!held && held_) heldFor_ += now - heldAt_;
+        held_ = held;
+        changed_.notify_all();
+    }
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return held_;
     }
 
   private:
+    // Dots at steady-clock time `t`, the time held so far left out. Caller holds mutex_.
+    uint64_t dotsAt(std::chrono::steady_clock::time_point t) const {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - start_ - heldFor_);
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(ns.count()) * kDotClockHz / 1000000000u);
+    }
+
     std::chrono::steady_clock::time_point start_;
+    std::mutex mutex_;  // guards the hold; the show's thread reads, the window's thread holds and lets go
+    std::condition_variable changed_;                // signalled at each hold and release
+    bool held_ = false;                              // the viewer paused
+    std::chrono::steady_clock::time_point heldAt_;   // when the clock was held
+    std::chrono::steady_clock::duration heldFor_{};  // time held in all, left out of the count
 };
+
+RealClock& steadyClock() {
+    static RealClock clock;
+    return clock;
+}
 
 // A clock that moves only when slept on.
 class VirtualClock final : public Clock {
@@ -71,8 +111,15 @@ Clock& installedClock() {
 }  // namespace
 
 Clock* realClock() {
-    static RealClock clock;
-    return &clock;
+    return &steadyClock();
+}
+
+void realClockHold(bool held) {
+    steadyClock().hold(held);
+}
+
+bool realClockHeld() {
+    return steadyClock().held();
 }
 
 Clock* virtualClock() {

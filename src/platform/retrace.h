@@ -24,6 +24,12 @@ class Clock {
 
 // The steady clock of the machine.
 Clock* realClock();
+// Holds the steady clock still (true) or lets it go on from where it stood (false); any thread. While it
+// is held, sleeps on it last until it is let go, so the show waits at its next pump point and no retrace,
+// BIOS tick or silent song frame passes: the window's pause.
+void realClockHold(bool held);
+// True while the steady clock is held.
+bool realClockHeld();
 // A clock that stands still until slept on: headless runs are deterministic on it.
 Clock* virtualClock();
 

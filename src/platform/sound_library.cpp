@@ -253,6 +253,15 @@ int musicGetPlayInfo(MusicPlayInfo* info) {
     return kMusicOk;
 }
 
+int musicSetPosition(uint32_t order) {
+    if (!initialised) return kMusicErrorNotInitialised;
+    std::lock_guard lock(soundMutex);
+    if (playingSong == nullptr) return kMusicErrorNoSong;
+    catchUpLocked();  // a silent song is first brought to the clock's time, then moved
+    playingSong->player->seek(order);
+    return kMusicOk;
+}
+
 int musicStopTimer() {
     host::retraceStopTimer();
     return kMusicOk;

@@ -263,6 +263,8 @@ TEST(Help, EveryOptionInTheHelpAndTheManualPageIsAccepted) {
             line += " 1:2";
         else if (argument == "SIZE")
             line += " native";
+        else if (argument == "PERCENT")
+            line += " 70";
         else if (argument == "MODE")  // the help starts with the default choice
             line += " " + std::string(o->text).substr(0, std::string(o->text).find_first_of(" ("));
         else if (!argument.empty())

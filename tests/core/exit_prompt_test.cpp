@@ -34,8 +34,8 @@ class ExitPromptTest : public ::testing::Test {
 
 TEST_F(ExitPromptTest, EighteenKeyCodesTypeTheSentence) {
     struct Case {
-        const char* keys;   // codes waiting before the prompt starts: 'n' a normal key, 'x' an extended one
-        uint64_t waits;     // key waits that found no code waiting
+        const char* keys;  // codes waiting before the prompt starts: 'n' a normal key, 'x' an extended one
+        uint64_t waits;    // key waits that found no code waiting
     };
     // A wait lasts to the first retrace at or after an eighth of a second: 9 retraces of 14.27 ms.
     constexpr uint64_t kRetracesAWait = 9;

@@ -2,12 +2,15 @@
 // at speed 2 and 125 BPM (a row is 40 ms, an order 160 ms, the whole song 960 ms).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/timeline.h"
 #include "headless_song.h"
 #include "platform/keyboard.h"
+#include "platform/part_steps.h"
 #include "platform/platform.h"
 #include "platform/retrace.h"
 #include "test_files.h"
@@ -103,7 +106,7 @@ TEST_F(TimelineTest, ASeekRunsTheEntriesCoveringTheStartWhereTheSongStands) {
 
     // Started at order 2 (inside the stretch of B and C): both fire at order 2, then D at its own place.
     ASSERT_TRUE(testfiles::sleepUntilOrder(2));
-    runTimelineFrom(entriesCovering(timeline, 2), 2);
+    runTimelineFrom(timeline, 2);
     ASSERT_EQ(calls.size(), 3u);
     const std::pair<char, uint32_t> expected[] = {{'B', 2}, {'C', 2}, {'D', 3}};
     for (size_t i = 0; i < 3; ++i) {
@@ -132,6 +135,86 @@ TEST_F(TimelineTest, AKeyDuringAnEffectEndsTheShowAfterIt) {
     runTimeline(timeline);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(readKey(), 27);
+}
+
+// Plays its part as an effect does: until a key (or a skip) or the song reaches order `end`.
+template <char name, uint32_t end>
+void playUntil() {
+    record<name>();
+    while (!keyPressed() && songPosition.position < end) pollSongPosition();
+}
+
+// Asks for skips at chosen retraces, as the window does when the viewer presses Page Down or Page Up.
+struct SkipsAt final : host::RetraceObserver {
+    std::vector<std::pair<uint64_t, int>> skips;  // retrace, step
+    void onRetrace(uint64_t retrace) override {
+        for (auto [at, step] : skips) {
+            if (retrace == at) host::requestPartStep(step);
+        }
+    }
+};
+
+TEST_F(TimelineTest, ASkipEndsThePartMovesTheSongAndGoesOnFromTheOtherPart) {
+    // A until order 2, B (order 2) until 4, C (order 4) until 5: naturally B starts at 320 ms, retrace 23.
+    SkipsAt at;
+    at.skips = {{5, 1}, {12, -1}};
+    host::retraceAddObserver(&at);
+    const TimelineEntry timeline[] = {{0, 0, playUntil<'A', 2>, "A"},
+                                      {2, 0, playUntil<'B', 4>, "B"},
+                                      {4, 0, playUntil<'C', 5>, "C"},
+                                      {1000, 0, nullptr, nullptr}};
+    runTimeline(timeline);
+    host::retraceRemoveObserver(&at);
+    std::string order;
+    for (const Call& call : calls) order += call.routine;
+    ASSERT_EQ(order, "ABABC");
+    // The skip forward: B at its own order, long before the song would have come to it.
+    EXPECT_EQ(calls[1].position, 2u);
+    EXPECT_LE(calls[1].retrace, 8u);
+    // The skip back: A again at order 0, and from there the song and the parts run on as usual.
+    EXPECT_EQ(calls[2].position, 0u);
+    EXPECT_GE(calls[2].retrace, 12u);
+    EXPECT_LE(calls[2].retrace, 15u);
+    EXPECT_EQ(calls[3].position, 2u);
+    EXPECT_GE(calls[3].retrace - calls[2].retrace, 21u) << "after the skip back, A plays its whole stretch";
+    EXPECT_EQ(calls[4].position, 4u);
+    EXPECT_FALSE(host::keyWaiting()) << "a skip is not a key";
+}
+
+TEST_F(TimelineTest, SkipsOutsideTheTimelineAreDroppedAndAreNoKey) {
+    EXPECT_FALSE(host::requestPartStep(1));
+    EXPECT_EQ(keyPressed(), 0);
+    const TimelineEntry timeline[] = {{0, 0, record<'A'>, "A"}, {1000, 0, nullptr, nullptr}};
+    runTimeline(timeline);
+    EXPECT_FALSE(host::requestPartStep(-1)) << "the timeline has ended";
+    EXPECT_EQ(keyPressed(), 0);
+}
+
+TEST(PartEntry, StepsGoBetweenTheFirstEntriesOfEachPosition) {
+    void (*const routine)() = record<'x'>;
+    const TimelineEntry timeline[] = {{0, 0, routine, "A"},
+                                      {4, 0, routine, "B"},
+                                      {4, 0, routine, "C"},
+                                      {8, 0, routine, "D"},
+                                      {1000, 0, nullptr, nullptr}};
+    struct Case {
+        uint32_t order;
+        int step;
+        const char* expected;  // null: no such part
+    } cases[] = {
+        {0, 1, "B"},     {3, 1, "B"},      {4, 1, "D"},  {7, 1, "D"},  {2, 2, "D"},
+        {8, 1, nullptr}, {30, 1, nullptr}, {5, -1, "A"}, {4, -1, "A"}, {9, -1, "B"},
+        {0, -1, "A"},    {9, -7, "A"},     {6, 0, "B"},
+    };
+    for (const Case& c : cases) {
+        const TimelineEntry* entry = partEntry(timeline, c.order, c.step);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(entry, nullptr) << c.order << " " << c.step;
+        } else {
+            ASSERT_NE(entry, nullptr) << c.order << " " << c.step;
+            EXPECT_STREQ(entry->name, c.expected) << c.order << " " << c.step;
+        }
+    }
 }
 
 }  // namespace

@@ -57,4 +57,37 @@ TEST(Install, ProgramDataAndManualPageInTheUsualPlaces) {
     EXPECT_LT(leave - enter, 35) << "the installed program did not play the installed song";
 }
 
+// The desktop program: entry, AppStream metadata and the icon at each size, valid to the desktop's own
+// checkers (offline).
+TEST(Install, DesktopEntryMetadataAndIconsValidate) {
+    auto prefix = testfiles::freshDirectory() / "prefix";
+    ASSERT_EQ(run("'" CMAKE_COMMAND "' --install '" KORVEX_BINARY_DIR "' --prefix '" + prefix.string() +
+                  "' >/dev/null"),
+              0);
+    auto desktop = prefix / "share/applications/org.korvex.korvex.desktop";
+    auto metainfo = prefix / "share/metainfo/org.korvex.korvex.metainfo.xml";
+    ASSERT_TRUE(std::filesystem::exists(desktop));
+    ASSERT_TRUE(std::filesystem::exists(metainfo));
+    EXPECT_EQ(run("desktop-file-validate '" + desktop.string() + "'"), 0);
+    EXPECT_EQ(run("appstreamcli validate --no-net '" + metainfo.string() + "' >/dev/null"), 0)
+        << "appstreamcli validate --no-net " << metainfo;
+    // The entry's icon name is the icon's file name at every size, each a square PNG of that size.
+    EXPECT_NE(readAll(desktop).find("\nIcon=korvex\n"), std::string::npos);
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        std::string edge = std::to_string(size);
+        auto icon = prefix / "share/icons/hicolor" / (edge + "x" + edge) / "apps/korvex.png";
+        std::string png = readAll(icon);
+        ASSERT_GE(png.size(), 24u) << icon;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << icon;
+        auto be32 = [&](size_t at) {
+            return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+                   (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), uint32_t(size)) << icon;  // IHDR width
+        EXPECT_EQ(be32(20), uint32_t(size)) << icon;  // IHDR height
+    }
+    // The metadata's release is this version.
+    EXPECT_NE(readAll(metainfo).find("version=\"" KORVEX_VERSION "\""), std::string::npos);
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 // as signed 16-bit or as unsigned 8-bit samples, and a device that does not exist is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -93,6 +95,40 @@ TEST_F(SdlAudio, MissingDeviceIsRefused) {
     EXPECT_FALSE(output->open(
         int(output->deviceNames().size()) + 5, 22050, false, [](int16_t*, int) {}, &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SdlAudio, AutomaticOpensTheNamedDeviceAndTellsAnUnknownName) {
+    host::AudioOutput* output = host::sdlAudioOutput();
+    std::vector<std::string> names = output->deviceNames();
+    ASSERT_FALSE(names.empty());
+    setenv("SDL_DISKAUDIOFILE", scratch.file("named.raw").c_str(), 1);
+    struct Case {
+        std::string name;
+        bool told;  // one line on standard error
+    } cases[] = {{names[0], false}, {"", false}, {"No Such Device 9", true}};
+    for (const Case& c : cases) {
+        host::setPreferredAudioDevice(c.name);
+        std::string error;
+        ::testing::internal::CaptureStderr();
+        bool opened = output->open(
+            -1, 22050, false, [](int16_t* out, int n) { std::fill(out, out + n, 0); }, &error);
+        // Our lines only: the disk driver says what it is on its own.
+        std::string told;
+        std::istringstream lines(::testing::internal::GetCapturedStderr());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("korvex:", 0) == 0) told += line + "\n";
+        }
+        output->close();
+        EXPECT_TRUE(opened) << c.name << ": " << error;  // an unknown name still plays, on the default
+        if (c.told) {
+            EXPECT_NE(told.find("\"" + c.name + "\""), std::string::npos) << told;
+            EXPECT_NE(told.find("--list-audio-devices"), std::string::npos) << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        } else {
+            EXPECT_EQ(told, "") << c.name;
+        }
+    }
+    host::setPreferredAudioDevice("");
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(PresentOptions, ParseToTheWindowsChoices) {
         {{"--present", "paced"}, host::PresentMode::Paced, host::Scaling::Sharp},
         {{"--present", "paced", "--present", "vsync"}, host::PresentMode::Vsync, host::Scaling::Sharp},
         {{"--scale", "nearest"}, host::PresentMode::Vsync, host::Scaling::Nearest},
+        {{"--scale", "integer"}, host::PresentMode::Vsync, host::Scaling::Integer},
+        {{"--scale", "crt"}, host::PresentMode::Vsync, host::Scaling::Crt},
         {{"--scale", "nearest", "--fullscreen", "--present", "paced", "--scale", "sharp"},
          host::PresentMode::Paced,
          host::Scaling::Sharp},
@@ -55,6 +57,7 @@ TEST(PresentOptions, OtherValuesAreOneLineNamingTheOption) {
     const std::vector<std::string> bad[] = {
         {"--present", "Paced"}, {"--present", "vrr"},  {"--present", ""},
         {"--present"},          {"--scale", "linear"}, {"--scale"},
+        {"--scale", "CRT"},     {"--volume", "-5"},    {"--audio-device", ""},
     };
     for (const auto& words : bad) {
         Options options;

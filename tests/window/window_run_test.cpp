@@ -123,6 +123,42 @@ TEST_P(WindowRun, ShowRunsOnItsThreadGetsKeysAndF12WritesAScreenshot) {
     EXPECT_EQ(at(1504, 905), (std::vector<int>{170, 170, 170}));  // (300, 150): colour 7
 }
 
+TEST_P(WindowRun, PauseIsToldOverThePictureButNeverInAScreenshot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bool sawNote = false;
+    WindowOptions options;
+    options.drawing = GetParam();
+    options.readPixels = true;
+    // Once the window shows the note, F12 and a second P (resume) are pressed.
+    options.onPresent = [&](const PresentedFrame& frame) {
+        bool white = std::find(frame.pixels.begin(), frame.pixels.end(), 0xFFFFFFu) != frame.pixels.end();
+        if (white && !sawNote) {
+            sawNote = true;
+            pushKey(SDLK_F12, KMOD_NONE);
+            pushKey(SDLK_p, KMOD_NONE);
+        }
+    };
+    int status = runWindowed(options, [] {
+        setVideoMode(0x13);
+        std::fill(videoMemory, videoMemory + 64000, uint8_t{1});  // the default palette's dark blue
+        waitNextFrame();
+        pushKey(SDLK_p, KMOD_NONE);
+        for (int i = 0; i < 70; ++i) waitNextFrame();  // stands while paused
+        return keyPressed() ? 1 : 0;                   // host keys are not the show's
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(sawNote) << "no note in the window while paused";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "korvex-0001.png")) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        ASSERT_EQ((std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]}), (std::vector<int>{0, 0, 170})) << i / 3;
+    }
+}
+
 TEST_P(WindowRun, ClosingTheWindowEndsTheProcessAtOnceWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

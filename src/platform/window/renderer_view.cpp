@@ -6,6 +6,7 @@
 namespace host {
 
 RendererView::~RendererView() {
+    if (note_ != nullptr) SDL_DestroyTexture(note_);
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
 }
@@ -44,7 +45,7 @@ void RendererView::draw() {
         int outputWidth = 0;
         int outputHeight = 0;
         SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-        SDL_Rect target = letterboxRect(outputWidth, outputHeight);
+        SDL_Rect target = pictureRect(scaling_, outputWidth, outputHeight, pictureWidth_, pictureHeight_);
         // Whole multiples that reach the target on each axis; the smooth step then only shrinks, so a
         // pixel edge blends over at most one pixel of the window.
         int across = std::max(1, (target.w + pictureWidth_ - 1) / pictureWidth_);
@@ -59,7 +60,22 @@ void RendererView::draw() {
             source = enlarged_;
         }
         SDL_RenderCopy(renderer_, source, nullptr, &target);
+        drawNote(target);
     }
+}
+
+void RendererView::drawNote(const SDL_Rect& target) {
+    SDL_Surface* note = noteSurface(target.h);
+    if (note == nullptr) return;
+    if (note_ == nullptr || noteTextureVersion_ != noteVersion()) {
+        if (note_ != nullptr) SDL_DestroyTexture(note_);
+        note_ = SDL_CreateTextureFromSurface(renderer_, note);
+        if (note_ == nullptr) return;
+        SDL_SetTextureBlendMode(note_, SDL_BLENDMODE_BLEND);
+        noteTextureVersion_ = noteVersion();
+    }
+    SDL_Rect place = noteRect(target, note);
+    SDL_RenderCopy(renderer_, note_, nullptr, &place);
 }
 
 void RendererView::show() {

@@ -23,11 +23,15 @@ class RendererView final : public WindowView {
     // the size changes.
     bool ensureTexture(SDL_Texture*& texture, uint32_t format, int access, int width, int height,
                        SDL_ScaleMode mode);
+    // Draws the host's note over the picture drawn at `target`.
+    void drawNote(const SDL_Rect& target);
 
     SDL_Renderer* renderer_;
     Scaling scaling_;
     SDL_Texture* picture_ = nullptr;   // the picture at its own size
     SDL_Texture* enlarged_ = nullptr;  // the picture enlarged by whole multiples
+    SDL_Texture* note_ = nullptr;      // the host's note, as noteSurface() last made it
+    uint32_t noteTextureVersion_ = 0;  // the noteVersion() note_ was made from
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
 };

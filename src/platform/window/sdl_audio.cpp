@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ class SdlAudioOutput final : public AudioOutput {
         close();
         if (!startSubsystem(error)) return false;
         const char* name = nullptr;
+        if (index < 0 && !preferred_.empty()) {
+            for (int i = 0; i < SDL_GetNumAudioDevices(0); ++i) {
+                const char* candidate = SDL_GetAudioDeviceName(i, 0);
+                if (candidate != nullptr && preferred_ == candidate) name = candidate;
+            }
+            if (name == nullptr) {
+                std::fprintf(stderr,
+                             "korvex: no sound device is named \"%s\"; the default device plays (korvex "
+                             "--list-audio-devices lists them)\n",
+                             preferred_.c_str());
+            }
+        }
         if (index >= 0) {
             name = SDL_GetAudioDeviceName(index, 0);
             if (name == nullptr) {
@@ -75,6 +88,12 @@ class SdlAudioOutput final : public AudioOutput {
         return static_cast<uint32_t>(std::max<int64_t>(held, 0));
     }
 
+    // The device "Automatic" opens; set before the show starts.
+    void setPreferred(const std::string& name) { preferred_ = name; }
+
+    void setPaused(bool paused) override { paused_ = paused; }
+    void setVolume(uint32_t percent) override { volume_ = std::min<uint32_t>(percent, 100); }
+
     void close() override {
         if (device_ != 0) {
             // Waits for a running pull to end.
@@ -111,7 +130,13 @@ class SdlAudioOutput final : public AudioOutput {
     // SDL's audio thread: fills `stream` (`bytes` long) from the sound layer.
     static void callback(void* userdata, Uint8* stream, int bytes) {
         auto* self = static_cast<SdlAudioOutput*>(userdata);
+        if (self->paused_) {
+            // Nothing pulled: what the device still holds drains, and the song waits where it is heard.
+            SDL_memset(stream, self->eightBit_ ? 128 : 0, static_cast<size_t>(bytes));
+            return;
+        }
         int frames = self->eightBit_ ? bytes : bytes / 2;
+        const int32_t volume = static_cast<int32_t>(self->volume_.load());
         // Stamped before rendering: a query between the two then errs towards the past, never ahead.
         self->lastCallbackFrames_.store(static_cast<uint32_t>(frames));
         self->lastCallbackNs_.store(nowNs());
@@ -120,6 +145,9 @@ class SdlAudioOutput final : public AudioOutput {
             int n = std::min(frames - done, static_cast<int>(self->scratch_.size()));
             int16_t* samples = self->scratch_.data();
             self->fill_(samples, n);
+            if (volume != 100) {
+                for (int i = 0; i < n; ++i) samples[i] = static_cast<int16_t>(samples[i] * volume / 100);
+            }
             if (self->eightBit_) {
                 for (int i = 0; i < n; ++i) stream[done + i] = static_cast<Uint8>((samples[i] >> 8) + 128);
             } else {
@@ -130,19 +158,30 @@ class SdlAudioOutput final : public AudioOutput {
     }
 
     SDL_AudioDeviceID device_ = 0;
+    std::string preferred_;                        // the device "Automatic" opens, by name ("": the default)
     AudioFill fill_;                               // the sound layer's pull; set while a device is open
     bool eightBit_ = false;                        // the device takes unsigned 8-bit samples
     uint32_t rate_ = 44100;                        // samples a second
     std::vector<int16_t> scratch_;                 // one pull's worth of samples from the sound layer
     std::atomic<int64_t> lastCallbackNs_{-1};      // steady-clock time of the last pull, -1 before any
     std::atomic<uint32_t> lastCallbackFrames_{0};  // frames handed over at the last pull
+    std::atomic<bool> paused_{false};              // the viewer paused: silence, nothing pulled
+    std::atomic<uint32_t> volume_{100};            // the viewer's volume in percent
 };
+
+SdlAudioOutput& theOutput() {
+    static SdlAudioOutput output;
+    return output;
+}
 
 }  // namespace
 
 AudioOutput* sdlAudioOutput() {
-    static SdlAudioOutput output;
-    return &output;
+    return &theOutput();
+}
+
+void setPreferredAudioDevice(const std::string& name) {
+    theOutput().setPreferred(name);
 }
 
 }  // namespace host

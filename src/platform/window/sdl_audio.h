@@ -2,6 +2,8 @@
 // audio thread.
 #pragma once
 
+#include <string>
+
 #include "platform/audio_output.h"
 
 namespace host {
@@ -9,5 +11,9 @@ namespace host {
 // The process's SDL audio output (one instance). The window backend installs it with setAudioOutput; it
 // starts SDL's audio subsystem when first asked for devices or opened.
 AudioOutput* sdlAudioOutput();
+
+// The device that "Automatic" (device -1) opens, by the name deviceNames() gives it; "" for the system's
+// default. A name no device has is told in one line at the open, and the default plays.
+void setPreferredAudioDevice(const std::string& name);
 
 }  // namespace host

@@ -4,48 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace host {
 namespace {
-
-// a + (b - a) * share / 256 for each 8-bit channel of two 32-bit pixels, two channels per multiply.
-inline uint32_t blend(uint32_t a, uint32_t b, uint32_t share) {
-    uint32_t keep = 256 - share;
-    uint32_t evenChannels = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * share) >> 8) & 0x00FF00FFu;
-    uint32_t oddChannels = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * share) & 0xFF00FF00u;
-    return evenChannels | oddChannels;
-}
-
-// Each byte of `out`: the same byte of `a` and `b` mixed by share / 256. Sixteen bytes at a time where the
-// processor has SSE2: this is most of the window's drawing time.
-void blendRow(const uint32_t* a, const uint32_t* b, uint32_t share, uint32_t* out, int pixels) {
-    const uint8_t* first = reinterpret_cast<const uint8_t*>(a);
-    const uint8_t* second = reinterpret_cast<const uint8_t*>(b);
-    uint8_t* target = reinterpret_cast<uint8_t*>(out);
-    int bytes = pixels * 4;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i keep16 = _mm_set1_epi16(static_cast<int16_t>(256 - share));
-    const __m128i take16 = _mm_set1_epi16(static_cast<int16_t>(share));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= bytes; i += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
-        __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + i));
-        // 255 * 256 fits 16 bits, so the sums do not overflow.
-        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), keep16),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), take16));
-        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), keep16),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), take16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
-                         _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8)));
-    }
-#endif
-    uint32_t keep = 256 - share;
-    for (; i < bytes; ++i) target[i] = static_cast<uint8_t>((first[i] * keep + second[i] * share) >> 8);
-}
 
 // A picture pixel as a 32-bit output pixel.
 uint32_t pack(const uint8_t* rgb, const PixelLayout& layout) {
@@ -100,7 +60,7 @@ void SharpScaler::scale(const uint8_t* rgb, int width, int height, const PixelLa
         outWidth_ = outWidth;
         outHeight_ = outHeight;
         spans_.clear();
-        auto steps = scaling_ == Scaling::Nearest ? nearestSteps : scaleSteps;
+        auto steps = scaling_ == Scaling::Sharp ? scaleSteps : nearestSteps;
         for (const ScaleStep& step : steps(width, outWidth)) {
             if (step.nextShare == 0 && !spans_.empty() && spans_.back().share == 0 &&
                 spans_.back().index == step.index) {
@@ -139,7 +99,8 @@ void SharpScaler::scale(const uint8_t* rgb, int width, int height, const PixelLa
             const uint32_t* row = scaled(step.index);
             if (row != target) std::memcpy(target, row, static_cast<size_t>(outWidth) * 4);
         } else {
-            blendRow(scaled(step.index), scaled(step.index + 1), step.nextShare, target, outWidth);
+            mixRows(scaled(step.index), 256 - step.nextShare, scaled(step.index + 1), step.nextShare, 0,
+                    target, outWidth);
         }
     }
 }
@@ -181,7 +142,7 @@ void fillBars(SDL_Surface* window, const SDL_Rect& target) {
 void SurfaceView::draw() {
     SDL_Surface* window = SDL_GetWindowSurface(window_);
     if (window == nullptr) return;
-    SDL_Rect target = letterboxRect(window->w, window->h);
+    SDL_Rect target = pictureRect(scaling_, window->w, window->h, picture_.width, picture_.height);
     fillBars(window, target);
     if (picture_.width > 0 && target.w > 0 && target.h > 0) {
         // Drawn straight into the window when its pixels have byte channels, else through a staging surface.
@@ -203,13 +164,22 @@ void SurfaceView::draw() {
             SDL_LockSurface(drawn);
             uint8_t* out = static_cast<uint8_t*>(drawn->pixels);
             if (drawn == window) out += static_cast<size_t>(target.y) * drawn->pitch + target.x * 4;
-            scaler_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
-                          target.w, target.h);
+            if (scaling_ == Scaling::Crt) {
+                crt_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
+                           target.w, target.h);
+            } else {
+                scaler_.scale(picture_.rgb.data(), picture_.width, picture_.height, layout, out, drawn->pitch,
+                              target.w, target.h);
+            }
             SDL_UnlockSurface(drawn);
             if (drawn != window) SDL_BlitSurface(staging_, nullptr, window, &target);
         } else {
             SDL_FillRect(window, &target, SDL_MapRGB(window->format, 0, 0, 0));
         }
+    }
+    if (SDL_Surface* note = noteSurface(target.h)) {
+        SDL_Rect place = noteRect(target, note);
+        SDL_BlitSurface(note, nullptr, window, &place);
     }
 }
 

@@ -7,29 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/window/crt_scaler.h"
+#include "platform/window/pixel_mix.h"
 #include "platform/window/window_view.h"
 
 namespace host {
-
-// One output position along an axis: the picture position it starts in and the share (0..255, in 256ths)
-// of the next picture position it also covers.
-struct ScaleStep {
-    int index;
-    uint32_t nextShare;
-};
 
 // The steps of `to` output positions over `from` picture positions (area coverage, two taps at most).
 std::vector<ScaleStep> scaleSteps(int from, int to);
 // The same with each output position taking the picture position under its centre alone (no share).
 std::vector<ScaleStep> nearestSteps(int from, int to);
-
-// Where the 8-bit channels go in a 32-bit output pixel.
-struct PixelLayout {
-    int redShift = 16;
-    int greenShift = 8;
-    int blueShift = 0;
-    uint32_t alpha = 0;  // bits always set (an opaque alpha channel)
-};
 
 // Scales a `width` x `height` RGB picture (3 bytes a pixel) into 32-bit pixels of `layout`, an output of
 // `outWidth` x `outHeight` pixels whose rows are `outPitch` bytes apart, sharply or to the nearest pixel.
@@ -64,7 +51,7 @@ class SharpScaler {
 
 class SurfaceView final : public WindowView {
   public:
-    SurfaceView(SDL_Window* window, Scaling scaling) : window_(window), scaler_(scaling) {}
+    SurfaceView(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling), scaler_(scaling) {}
     ~SurfaceView() override;
 
     void setPicture(const Picture& picture) override;
@@ -75,9 +62,11 @@ class SurfaceView final : public WindowView {
 
   private:
     SDL_Window* window_;
+    Scaling scaling_;
     Picture picture_;                 // the picture to draw
     SDL_Surface* staging_ = nullptr;  // for window surfaces whose channels are not whole bytes
     SharpScaler scaler_;              // scales the picture into the window
+    CrtScaler crt_;                   // draws it with the CRT look instead (Scaling::Crt)
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/keyboard.h"
+#include "platform/part_steps.h"
 #include "platform/platform.h"
 #include "platform/retrace.h"
 #include "platform/screenshot.h"
@@ -139,6 +141,72 @@ class PresentLog {
     std::FILE* file_ = nullptr;
 };
 
+// The viewer's controls: pause, volume and mute, and the note that tells them.
+class ViewerControls {
+  public:
+    explicit ViewerControls(uint32_t volume) : volume_(std::min<uint32_t>(volume, 100)) { applyVolume(); }
+
+    // Does what a host key asks and tells it in the note.
+    void handle(KeyMeaning::Kind kind) {
+        switch (kind) {
+            case KeyMeaning::Kind::Pause:
+                paused_ = !paused_;
+                realClockHold(paused_);
+                if (AudioOutput* output = audioOutput()) output->setPaused(paused_);
+                tell(paused_ ? "" : "playing");
+                break;
+            case KeyMeaning::Kind::NextPart:
+            case KeyMeaning::Kind::PreviousPart: {
+                bool next = kind == KeyMeaning::Kind::NextPart;
+                if (requestPartStep(next ? 1 : -1)) tell(next ? "next part" : "previous part");
+                break;
+            }
+            case KeyMeaning::Kind::VolumeUp:
+            case KeyMeaning::Kind::VolumeDown:
+                volume_ = kind == KeyMeaning::Kind::VolumeUp ? std::min<uint32_t>(volume_ + 10, 100)
+                                                             : (volume_ >= 10 ? volume_ - 10 : 0);
+                muted_ = false;
+                applyVolume();
+                tell("volume " + std::to_string(volume_) + "%");
+                break;
+            case KeyMeaning::Kind::Mute:
+                muted_ = !muted_;
+                applyVolume();
+                tell(muted_ ? "muted" : "volume " + std::to_string(volume_) + "%");
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The note to show now: "paused" for as long as the pause, else the last action's for a moment.
+    std::string note(std::chrono::steady_clock::time_point now) const {
+        if (paused_) return "paused";
+        return now < noteUntil_ ? note_ : "";
+    }
+    // Milliseconds until the note shown now goes away; -1 when it stays (or there is none).
+    int millisecondsToChange(std::chrono::steady_clock::time_point now) const {
+        if (paused_ || note_.empty() || now >= noteUntil_) return -1;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(noteUntil_ - now).count();
+        return static_cast<int>(left) + 1;
+    }
+
+  private:
+    void tell(const std::string& text) {
+        note_ = text;
+        noteUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    }
+    void applyVolume() {
+        if (AudioOutput* output = audioOutput()) output->setVolume(muted_ ? 0 : volume_);
+    }
+
+    bool paused_ = false;
+    bool muted_ = false;
+    uint32_t volume_;                                  // percent, in steps of 10
+    std::string note_;                                 // the last action's note
+    std::chrono::steady_clock::time_point noteUntil_;  // when it goes away
+};
+
 }  // namespace
 
 int runWindowed(const WindowOptions& options, std::function<int()> show) {
@@ -169,7 +237,8 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
     if (resources.window == nullptr) return noDisplay(std::string("window: ") + SDL_GetError());
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     std::unique_ptr<WindowView> view;
-    if (options.drawing != WindowDrawing::Surface) {
+    // The CRT look is drawn on this processor, into the window's surface.
+    if (options.drawing != WindowDrawing::Surface && options.scaling != Scaling::Crt) {
         resources.renderer = SDL_CreateRenderer(resources.window, -1, paced ? 0 : SDL_RENDERER_PRESENTVSYNC);
         if (resources.renderer == nullptr) resources.renderer = SDL_CreateRenderer(resources.window, -1, 0);
         if (resources.renderer != nullptr && options.drawing == WindowDrawing::Automatic &&
@@ -211,6 +280,8 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         paced);
     retraceAddObserver(presenter.get());
     setAudioOutput(sdlAudioOutput());
+    ViewerControls controls(options.volume);
+    std::string note;  // the note the view shows
 
     std::atomic<int> status{0};
     std::thread showThread([&status, &show, showDoneEvent] {
@@ -234,7 +305,7 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
             frame.width = frame.height = 0;
             frame.pixels.clear();
         }
-        if (timed) {
+        if (timed && !realClockHeld()) {
             constexpr uint64_t kDelayDots = kDotClockHz * kPacedDelay.count() / 1000000;
             realClock()->sleepUntil(stamp.dueDots + kDelayDots);
         }
@@ -246,11 +317,14 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
         if (options.onPresent) options.onPresent(frame);
     };
     bool running = true;
+    bool dropText = false;  // the text input of the last key press is for no one (a repeat or a host key)
     while (running) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
-            SDL_Delay(10);  // an error of the event queue: try again without spinning
-            continue;
+        int noteChange = controls.millisecondsToChange(std::chrono::steady_clock::now());
+        if (SDL_WaitEventTimeout(&event, noteChange) == 0) {
+            // The note's time is up (or the event queue failed: then this waits a little, never spins).
+            if (noteChange < 0) SDL_Delay(10);
+            event.type = SDL_FIRSTEVENT;
         }
         bool redraw = false;
         bool newRetrace = false;
@@ -281,12 +355,18 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                 }
             } else if (event.type == SDL_KEYDOWN) {
                 KeyMeaning meaning = keyDownMeaning(event.key.keysym.sym, event.key.keysym.mod);
+                // A held key is one press: its repeats, and the text they type, reach no one (held volume
+                // keys go on turning the volume, as on any player).
+                bool repeat = event.key.repeat != 0;
+                dropText = repeat || isHostKey(meaning.kind);
+                bool volume = meaning.kind == KeyMeaning::Kind::VolumeUp ||
+                              meaning.kind == KeyMeaning::Kind::VolumeDown;
+                if (repeat && !volume) meaning.kind = KeyMeaning::Kind::Nothing;
                 switch (meaning.kind) {
                     case KeyMeaning::Kind::ToggleFullscreen:
-                        if (event.key.repeat == 0) toggleFullscreen(resources.window);
+                        toggleFullscreen(resources.window);
                         break;
                     case KeyMeaning::Kind::Screenshot: {
-                        if (event.key.repeat != 0) break;
                         if (presenter->takeNewest(picture)) {
                             view->setPicture(picture);
                             redraw = true;
@@ -300,6 +380,14 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                         }
                         break;
                     }
+                    case KeyMeaning::Kind::Pause:
+                    case KeyMeaning::Kind::NextPart:
+                    case KeyMeaning::Kind::PreviousPart:
+                    case KeyMeaning::Kind::VolumeUp:
+                    case KeyMeaning::Kind::VolumeDown:
+                    case KeyMeaning::Kind::Mute:
+                        controls.handle(meaning.kind);
+                        break;
                     case KeyMeaning::Kind::Code:
                         keyPush(meaning.value);
                         break;
@@ -310,9 +398,19 @@ int runWindowed(const WindowOptions& options, std::function<int()> show) {
                         break;
                 }
             } else if (event.type == SDL_TEXTINPUT) {
-                for (uint8_t code : textInputCodes(event.text.text)) keyPush(code);
+                if (!dropText) {
+                    for (uint8_t code : textInputCodes(event.text.text)) keyPush(code);
+                }
+            } else if (event.type == SDL_KEYUP) {
+                dropText = false;
             }
         } while (running && SDL_PollEvent(&event) != 0);
+        std::string noteNow = controls.note(std::chrono::steady_clock::now());
+        if (noteNow != note) {
+            note = noteNow;
+            view->setNote(note);
+            redraw = true;
+        }
         if (running && paced && newRetrace) {
             present(true);
         } else if (running && redraw) {

@@ -21,7 +21,10 @@ enum class PresentMode { Vsync, Paced };
 
 // How the picture is enlarged. Sharp: whole multiples, then a smooth step to the final size (a pixel's
 // edge blends over at most one window pixel). Nearest: each window pixel is the nearest picture pixel.
-enum class Scaling { Sharp, Nearest };
+// Integer: whole multiples only, across and down each, as near 4:3 as they allow (black around).
+// Crt: the look of the monitor: scanlines (mode 13h is shown twice a line, so 400 of them), a beam soft
+// across, and neighbouring lines' colours meeting where the beams overlap.
+enum class Scaling { Sharp, Nearest, Integer, Crt };
 
 // One present as the window did it (for the present log and for tests).
 struct PresentedFrame {
@@ -38,6 +41,7 @@ struct WindowOptions {
     WindowDrawing drawing = WindowDrawing::Automatic;
     PresentMode present = PresentMode::Vsync;  // --present
     Scaling scaling = Scaling::Sharp;          // --scale
+    uint32_t volume = 100;                     // --volume: the output's volume at start, in percent
     // Called on the UI thread after each present; reads the window's pixels back first when readPixels.
     std::function<void(const PresentedFrame&)> onPresent;
     bool readPixels = false;
@@ -47,6 +51,12 @@ struct WindowOptions {
 // to run the retrace and for the window to draw it, so that presents keep the retrace clock's spacing.
 constexpr std::chrono::microseconds kPacedDelay{8000};
 
+// The window's host keys, which never reach the show: P or Pause pauses and resumes (picture, song and
+// clocks together), Page Down and Page Up skip to the next and previous part, + (or =) and - turn the
+// volume up and down by 10%, M mutes; also F11 or Alt+Enter (full screen) and F12 (screenshot). What they
+// did is told in a short note over the picture. A key held down is one press: its repeats reach no one
+// (only the volume keys repeat).
+//
 // Opens the window, runs `show` on its own thread and the UI loop on this one; returns show's exit
 // status. Call it on the main thread after retraceInit (it adds the window's retrace observer). With no
 // display: prints one clear line pointing to --headless and returns 1. Closing the window ends the process

@@ -36,6 +36,28 @@ KeyMeaning keyDownMeaning(SDL_Keycode key, uint16_t modifiers) {
         return {KeyMeaning::Kind::ToggleFullscreen, 0};
     }
     if (key == SDLK_F12) return {KeyMeaning::Kind::Screenshot, 0};
+    if (key == SDLK_PAUSE) return {KeyMeaning::Kind::Pause, 0};
+    if (!alt && !ctrl) {
+        switch (key) {
+            case SDLK_p:
+                return {KeyMeaning::Kind::Pause, 0};
+            case SDLK_PAGEDOWN:
+                return {KeyMeaning::Kind::NextPart, 0};
+            case SDLK_PAGEUP:
+                return {KeyMeaning::Kind::PreviousPart, 0};
+            case SDLK_PLUS:
+            case SDLK_EQUALS:  // + without Shift on most layouts
+            case SDLK_KP_PLUS:
+                return {KeyMeaning::Kind::VolumeUp, 0};
+            case SDLK_MINUS:
+            case SDLK_KP_MINUS:
+                return {KeyMeaning::Kind::VolumeDown, 0};
+            case SDLK_m:
+                return {KeyMeaning::Kind::Mute, 0};
+            default:
+                break;
+        }
+    }
     if (alt) return {};  // Alt combinations give the show nothing
     if (ctrl && key >= SDLK_a && key <= SDLK_z) return code(static_cast<uint8_t>(key - SDLK_a + 1));
 
@@ -74,8 +96,6 @@ KeyMeaning keyDownMeaning(SDL_Keycode key, uint16_t modifiers) {
             return extended(71);
         case SDLK_UP:
             return extended(72);
-        case SDLK_PAGEUP:
-            return extended(73);
         case SDLK_LEFT:
             return extended(75);
         case SDLK_RIGHT:
@@ -84,8 +104,6 @@ KeyMeaning keyDownMeaning(SDL_Keycode key, uint16_t modifiers) {
             return extended(79);
         case SDLK_DOWN:
             return extended(80);
-        case SDLK_PAGEDOWN:
-            return extended(81);
         case SDLK_INSERT:
             return extended(82);
         case SDLK_DELETE:
