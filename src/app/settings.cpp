@@ -18,7 +18,7 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::string settingsPath(const char* xdgConfigHome, const char* home) {
-    // The base directory specification counts only absolute paths.
+    // XDG base directories count only when absolute.
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
         return std::string(xdgConfigHome) + "/korvex/korvex.conf";
     if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/korvex/korvex.conf";
