@@ -7,6 +7,8 @@
 #include <new>
 #include <ostream>
 #include <streambuf>
+#include <string>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -47,9 +49,11 @@ std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::vector<uint8_t>& byt
         player->module_->get_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH);
     player->heardRamping_ = player->module_->get_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH);
     if (warning != nullptr) {
-        // One line: the first of the loader's warnings.
+        // One line: the first of the loader's warnings, without libopenmpt's own "warning: " before it.
         std::string all = player->module_->get_metadata("warnings");
         *warning = all.substr(0, all.find('\n'));
+        constexpr std::string_view kLevel = "warning: ";
+        if (warning->starts_with(kLevel)) warning->erase(0, kLevel.size());
     }
     return player;
 }

@@ -103,6 +103,27 @@ TEST_F(SoundLibrary, LoadGivesTheCodeOfWhatTheFileHolds) {
     EXPECT_STREQ(musicErrorMessage(kMusicErrorInvalidModule), "Invalid module file");
 }
 
+TEST_F(SoundLibrary, ASongThatLoadsWithAFaultIsToldInOneLine) {
+    ASSERT_EQ(musicInit(), kMusicOk);
+    std::string faulty = scratch.file("faulty.xm").string();
+    xm::writeXmFile(faulty, songWithAnUndecodableSample());
+    for (const std::string& path : {songPath, faulty}) {
+        SCOPED_TRACE(path);
+        SongModule* loaded = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(musicLoadSong(path.c_str(), 1, &loaded), kMusicOk);
+        std::string told = testing::internal::GetCapturedStderr();
+        if (loaded != nullptr) musicFreeSong(loaded);
+        if (path == songPath) {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_EQ(told, "korvex: the song \"" + faulty +
+                                "\" plays with a fault: Some compressed samples could not be loaded because "
+                                "they use an unsupported codec.\n");
+        }
+    }
+}
+
 TEST_F(SoundLibrary, SongNeedsInitAndPlayBeforeItHasAPlace) {
     MusicPlayInfo info{};
     EXPECT_EQ(musicLoadSong(songPath.c_str(), 1, &song), kMusicErrorNotInitialised);

@@ -55,6 +55,45 @@ inline xm::XmModule timingSong() {
     return song;
 }
 
+// A song that loads, but with a fault: its one sample claims to be Ogg Vorbis (a well-formed Ogg page of
+// checksummed bytes that are no Vorbis stream), which the player cannot decode and leaves silent.
+inline xm::XmModule songWithAnUndecodableSample() {
+    std::vector<uint8_t> page = {'O', 'g', 'g', 'S', 0, 2};  // capture pattern, version, first page
+    page.insert(page.end(), 8, 0);                           // granule position
+    page.insert(page.end(), {1, 0, 0, 0, 0, 0, 0, 0});       // serial number 1, page 0
+    page.insert(page.end(), 4, 0);                           // checksum, filled in below
+    page.insert(page.end(), {1, 16});                        // one segment of 16 bytes
+    for (uint8_t i = 0; i < 16; ++i) page.push_back(uint8_t(i * 7 + 1));
+    uint32_t crc = 0;  // Ogg's CRC-32: polynomial 0x04C11DB7, unreflected, no final xor
+    for (uint8_t byte : page) {
+        crc ^= uint32_t{byte} << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) page[22 + i] = uint8_t(crc >> (8 * i));
+    // The sample's stored bytes: the decoded length, then the page. 8-bit samples are stored as deltas,
+    // so the values are the running sums of the bytes wanted.
+    std::vector<uint8_t> stored = {100, 0, 0, 0};
+    stored.insert(stored.end(), page.begin(), page.end());
+    xm::Sample sample;
+    sample.name = "ogg";
+    sample.sixteenBit = false;
+    uint8_t sum = 0;
+    for (uint8_t byte : stored) {
+        sum = uint8_t(sum + byte);
+        sample.pcm.push_back(int8_t(sum));
+    }
+    xm::XmModule song;
+    song.channels = 2;
+    song.orders = {0};
+    song.patterns.emplace_back(64, 2);
+    song.patterns[0].at(0, 0) = xm::Cell{xm::kMiddleC, 1, 0, 0, 0};
+    xm::Instrument instrument;
+    instrument.name = "ogg";
+    instrument.samples.push_back(sample);
+    song.instruments.push_back(instrument);
+    return song;
+}
+
 // A place of the song as the tests expect it.
 struct Place {
     uint32_t order, pattern, row;

@@ -71,9 +71,11 @@ void CrtScaler::scale(const uint8_t* rgb, int width, int height, const PixelLayo
         soft_.assign(static_cast<size_t>(height) * outWidth, 0);
     }
     packed_.resize(width + 2);
+    softRow_.resize(width + 1);
     for (int y = 0; y < height; ++y) {
         // The row's pixels packed once (the edge pixels repeated beyond the ends), then the beam made soft
-        // across: each pixel takes a quarter of each neighbour ([1 2 1] / 4), and the row is enlarged.
+        // across: each pixel takes a quarter of each neighbour ([1 2 1] / 4), once a picture pixel; then
+        // the row is enlarged from the soft pixels.
         const uint8_t* source = &rgb[static_cast<size_t>(y) * width * 3];
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &source[x * 3];
@@ -82,16 +84,20 @@ void CrtScaler::scale(const uint8_t* rgb, int width, int height, const PixelLayo
         }
         packed_[0] = packed_[1];
         packed_[width + 1] = packed_[width];
-        uint32_t* row = &soft_[static_cast<size_t>(y) * outWidth];
-        uint32_t* at = row;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t* p = &packed_[x + 1];
+            softRow_[x] = blend(p[0], blend(p[-1], p[1], 128), 128);
+        }
+        softRow_[width] =
+            packed_[width];  // beyond the right end: the edge pixel, as the packed row repeats it
+        uint32_t* at = &soft_[static_cast<size_t>(y) * outWidth];
         for (const Span& span : spans_) {
-            const uint32_t* p = &packed_[span.index + 1];
-            uint32_t pixel = blend(p[0], blend(p[-1], p[1], 128), 128);
+            const uint32_t pixel = softRow_[span.index];
             if (span.share == 0) {
                 std::fill(at, at + span.count, pixel);
                 at += span.count;
             } else {
-                *at++ = blend(pixel, blend(p[1], blend(p[0], p[2], 128), 128), span.share);
+                *at++ = blend(pixel, softRow_[span.index + 1], span.share);
             }
         }
     }

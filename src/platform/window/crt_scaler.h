@@ -40,9 +40,10 @@ class CrtScaler {
         int count;
     };
     std::vector<Span> spans_;
-    std::vector<RowMix> rows_;      // for each output row
-    std::vector<uint32_t> soft_;    // each picture row drawn across, soft, outWidth_ pixels a row
-    std::vector<uint32_t> packed_;  // one picture row as output pixels
+    std::vector<RowMix> rows_;       // for each output row
+    std::vector<uint32_t> soft_;     // each picture row drawn across, soft, outWidth_ pixels a row
+    std::vector<uint32_t> packed_;   // one picture row as output pixels
+    std::vector<uint32_t> softRow_;  // that row made soft across, one pixel a picture pixel (and one beyond)
 };
 
 }  // namespace host
