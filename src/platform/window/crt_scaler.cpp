@@ -88,8 +88,8 @@ void CrtScaler::scale(const uint8_t* rgb, int width, int height, const PixelLayo
             const uint32_t* p = &packed_[x + 1];
             softRow_[x] = blend(p[0], blend(p[-1], p[1], 128), 128);
         }
-        softRow_[width] =
-            packed_[width];  // beyond the right end: the edge pixel, as the packed row repeats it
+        // Beyond the right end: the edge pixel, as the packed row repeats it.
+        softRow_[width] = packed_[width];
         uint32_t* at = &soft_[static_cast<size_t>(y) * outWidth];
         for (const Span& span : spans_) {
             const uint32_t pixel = softRow_[span.index];
