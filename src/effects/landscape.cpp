@@ -1,7 +1,9 @@
 // Positions 12 to 15: a low flight over the plasma landscape, drawn by a column ray caster, shown through
 // a trail that follows the rendered frame by one colour index a frame, with two cut-out figures pasted on
 // the beats. The camera and the trail live for the whole run; the tables are built on entry.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "core/clock.h"
@@ -82,35 +84,44 @@ void buildLandscapeTables() {
 }
 
 void castTerrain(uint8_t* target, uint32_t camX, uint32_t camY, uint32_t angle) {
+    // A ray tests cells k = 0 to 248 and moves on once (k + 1) steps would reach kMaxDistance. At cell k
+    // (distance d = k * kStepLength) with n rows drawn, its slope is s = kBottomSlope + n * kStepLength and
+    // its height h = kCameraHeight + k * kBottomSlope + n * k * kStepLength, whatever order its steps
+    // (h += s) and rows (h += d, s += kStepLength) came in. The cell hides row n, which is then drawn, while
+    // h + s <= terrain: so cell k leaves n at least (terrain - kCameraHeight - (k + 1) * (kBottomSlope -
+    // kStepLength)) / ((k + 1) * kStepLength), rounded down, and the column is the same as drawing row by
+    // row. Counted this way no decision waits for the one before; every value fits 32 bits.
+    constexpr int32_t kCells = static_cast<int32_t>(kMaxDistance / kStepLength) - 1;  // 249
+    constexpr int32_t kStep = static_cast<int32_t>(kStepLength);
+    // Where each run of rows starts (row count drawn before it), the shade of the cell that drew it;
+    // -1 for rows inside a run, which take the shade of the run.
+    int16_t runShade[kCells + 1];
     for (int32_t c = 0; c < 320; ++c) {
         const uint32_t e = (angle + static_cast<uint32_t>(c)) & 2047;
         const Map824 dx = static_cast<Map824>(rayStepX[e]);  // a negative step wraps the same way
         const Map824 dy = static_cast<Map824>(rayStepY[e]);
         Map824 x = camX;
         Map824 y = camY;
-        Fixed16 h = kCameraHeight;
-        Fixed16 s = kBottomSlope;
-        uint32_t d = 0;
-        int32_t row = 199;
-        for (;;) {
+        int32_t rows = 0;  // rows drawn up from 199
+        std::fill(std::begin(runShade), std::end(runShade), int16_t{-1});
+        for (int32_t k = 0; k < kCells; ++k) {
             const uint32_t cell = ((y >> 24) << 8) | (x >> 24);
             const Fixed16 terrain = static_cast<Fixed16>(plasmaMap[cell]) << 16;
-            const uint32_t nextD = d + kStepLength;
-            if (nextD >= kMaxDistance) break;
-            if (h + s > terrain) {
-                // The ray passes above this cell: take the step.
-                x += dx;
-                y += dy;
-                h += s;
-                d = nextD;
-                continue;
-            }
-            // The cell hides the ray: draw it and go up one screen row from the same distance. Even a
-            // height of 255 stays 45.0 below the camera, so at most 185 rows are drawn and row stays >= 15.
-            target[row * 320 + c] = plasmaShadeMap[cell];
-            row -= 1;
-            h += static_cast<Fixed16>(d);
-            s += static_cast<Fixed16>(kStepLength);
+            // Rounded toward zero, which is down wherever the count can exceed `rows` (>= 0).
+            const int32_t hidden =
+                (terrain - kCameraHeight - (k + 1) * (kBottomSlope - kStep)) / ((k + 1) * kStep);
+            // Written at every cell; the last write before `rows` moves on is the cell that moved it.
+            runShade[rows] = plasmaShadeMap[cell];
+            rows = std::max(rows, hidden);
+            x += dx;
+            y += dy;
+        }
+        // Even a height of 255 stays 45.0 below the camera, so at most 185 rows are drawn (row >= 15).
+        uint8_t* pixel = target + 199 * 320 + c;
+        int32_t shade = 0;
+        for (int32_t n = 0; n < rows; ++n, pixel -= 320) {
+            shade = runShade[n] >= 0 ? runShade[n] : shade;
+            *pixel = static_cast<uint8_t>(shade);
         }
     }
 }

@@ -150,6 +150,56 @@ TEST_F(CastTerrain, RaysCrossTheMapsEdgesWithoutASeam) {
     }
 }
 
+// The caster as the flight was first described: each ray marches cell by cell, and a cell that hides it
+// draws one screen row at a time, raising the ray's height by its distance and its slope by one step.
+void marchRowByRow(uint8_t* target, uint32_t camX, uint32_t camY, uint32_t angle) {
+    for (int32_t c = 0; c < 320; ++c) {
+        const uint32_t e = (angle + static_cast<uint32_t>(c)) & 2047;
+        uint32_t x = camX, y = camY, d = 0;
+        int32_t h = 0x12C0000, s = -0x25800, row = 199;
+        for (;;) {
+            const uint32_t cell = ((y >> 24) << 8) | (x >> 24);
+            if (d + 0x300 >= 0x2EE00) break;
+            if (h + s > static_cast<int32_t>(plasmaMap[cell]) << 16) {
+                x += static_cast<uint32_t>(rayStepX[e]);
+                y += static_cast<uint32_t>(rayStepY[e]);
+                h += s;
+                d += 0x300;
+            } else {
+                target[row-- * 320 + c] = plasmaShadeMap[cell];
+                h += static_cast<int32_t>(d);
+                s += 0x300;
+            }
+        }
+    }
+}
+
+TEST_F(CastTerrain, DrawsWhatTheRowByRowMarchDraws) {
+    // Ground of every kind: random heights, the show's plasma, steep ridges, a lone spike; over a frame
+    // whose pixels the caster does not reach, which must keep them.
+    buildPlasmaMaps();
+    const std::vector<uint8_t> plasma(plasmaMap, plasmaMap + 65536);
+    uint32_t seed = 11;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int ground = 0; ground < 4; ++ground) {
+        for (int i = 0; i < 65536; ++i) {
+            const uint32_t r = next();
+            plasmaShadeMap[i] = static_cast<uint8_t>(r >> 8);
+            plasmaMap[i] = ground == 0   ? static_cast<uint8_t>(r >> 24)
+                           : ground == 1 ? plasma[i]
+                           : ground == 2 ? static_cast<uint8_t>((i & 15) * 17)
+                                         : static_cast<uint8_t>(i == 0x8080 ? 255 : 0);
+        }
+        for (int view = 0; view < 16; ++view) {
+            const View v{next(), next(), next() & 2047};
+            std::vector<uint8_t> expected(64000, 0xC3), cast(64000, 0xC3);
+            marchRowByRow(expected.data(), v.x, v.y, v.angle);
+            castTerrain(cast.data(), v.x, v.y, v.angle);
+            ASSERT_EQ(cast, expected) << "ground " << ground << ", view " << view;
+        }
+    }
+}
+
 // The effect's buffers and data of known content: dataBlock10's pixels are 100 to 199, with holes of
 // colour 0 that show where the figures are transparent.
 class LandscapeBuffers : public ::testing::Test {
