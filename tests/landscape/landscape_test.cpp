@@ -150,7 +150,7 @@ TEST_F(CastTerrain, RaysCrossTheMapsEdgesWithoutASeam) {
     }
 }
 
-// The caster as the flight was first described: each ray marches cell by cell, and a cell that hides it
+// The caster as it was first written: each ray marches cell by cell, and a cell that hides it
 // draws one screen row at a time, raising the ray's height by its distance and its slope by one step.
 void marchRowByRow(uint8_t* target, uint32_t camX, uint32_t camY, uint32_t angle) {
     for (int32_t c = 0; c < 320; ++c) {
